@@ -1,0 +1,329 @@
+// The file layer: case-insensitive resolution of game paths with a cache, text streams, atomic writes.
+#include "platform/files.h"
+
+#include "text/strings.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cb {
+
+std::string GamePath;
+
+namespace platform {
+
+namespace {
+
+std::string ParentOf(const std::string& real) {
+    size_t slash = real.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return real.substr(0, slash);
+}
+
+std::string Join(const std::string& dir, std::string_view name) {
+    std::string path;
+    path.reserve(dir.size() + 1 + name.size());
+    if (dir != "/") path.append(dir);
+    path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+bool StatIs(const std::string& real, mode_t kind) {
+    struct stat st {};
+    return ::stat(real.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+bool WriteFully(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Writes bytes to a fresh temporary file beside target; returns its path or "" on failure.
+std::string WriteTemporary(const std::string& target, std::string_view bytes) {
+    std::string pattern = target;
+    size_t nameStart = pattern.rfind('/') + 1;
+    pattern.insert(nameStart, 1, '.');
+    pattern.append(".XXXXXX");
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return "";
+    bool ok = WriteFully(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(pattern.c_str());
+        return "";
+    }
+    ::chmod(pattern.c_str(), 0644);
+    return pattern;
+}
+
+bool Commit(const std::string& temporary, const std::string& target) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    int dirFd = ::open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string NormalizePath(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        if (c == '\\') c = '/';
+        if (c == '/' && !out.empty() && out.back() == '/') continue;
+        out += c;
+    }
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+FileSystem& Files() {
+    static FileSystem files;
+    return files;
+}
+
+const FileSystem::Listing& FileSystem::ListingOf(const std::string& realDir, bool refresh) {
+    auto it = listings_.find(realDir);
+    if (it != listings_.end() && !refresh) return it->second;
+    Listing listing;
+    if (DIR* dir = ::opendir(realDir.c_str())) {
+        listing.ok = true;
+        while (dirent* entry = ::readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            listing.byLower.emplace(ToLower(name), name);
+            listing.exact.insert(std::move(name));
+        }
+        ::closedir(dir);
+    }
+    return listings_[realDir] = std::move(listing);
+}
+
+std::optional<std::string> FileSystem::Walk(const std::string& normalized, bool allowRefresh) {
+    std::string real = normalized.starts_with('/') ? "/" : ".";
+    for (const std::string& part : SplitNonEmpty(normalized, "/")) {
+        if (part == "." || part == "..") {
+            real = Join(real, part);
+            continue;
+        }
+        bool refreshed = false;
+        for (;;) {
+            const Listing& listing = ListingOf(real, refreshed);
+            if (listing.exact.count(part)) {
+                real = Join(real, part);
+                break;
+            }
+            auto found = listing.byLower.find(ToLower(part));
+            if (found != listing.byLower.end()) {
+                real = Join(real, found->second);
+                break;
+            }
+            if (refreshed || !allowRefresh || !listing.ok) return std::nullopt;
+            refreshed = true; // the name may have appeared since the folder was read
+        }
+    }
+    return real;
+}
+
+std::optional<std::string> FileSystem::Resolve(std::string_view path) {
+    std::string normalized = NormalizePath(path);
+    if (normalized.empty()) return std::nullopt;
+    std::string key = ToLower(normalized);
+    if (auto hit = resolved_.find(key); hit != resolved_.end()) return hit->second;
+    auto real = Walk(normalized, true);
+    if (real) resolved_.emplace(std::move(key), *real);
+    return real;
+}
+
+std::string FileSystem::ResolveForWrite(std::string_view path) {
+    std::string normalized = NormalizePath(path);
+    if (auto real = Resolve(normalized)) return *real;
+    size_t slash = normalized.rfind('/');
+    if (slash == std::string::npos) return normalized;
+    std::string folder = slash == 0 ? "/" : normalized.substr(0, slash);
+    std::string name = normalized.substr(slash + 1);
+    auto realFolder = Resolve(folder);
+    return Join(realFolder ? *realFolder : ResolveForWrite(folder), name);
+}
+
+bool FileSystem::FileExists(std::string_view path) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto real = Resolve(path);
+        if (!real) return false;
+        if (StatIs(*real, S_IFREG)) return true;
+        if (::access(real->c_str(), F_OK) == 0) return false; // a folder, not a file
+        Touched(*real);                                      // gone behind our back: look again
+    }
+    return false;
+}
+
+bool FileSystem::DirectoryExists(std::string_view path) {
+    auto real = Resolve(path);
+    return real && StatIs(*real, S_IFDIR);
+}
+
+bool FileSystem::Delete(std::string_view path) {
+    auto real = Resolve(path);
+    if (!real || !StatIs(*real, S_IFREG)) return false;
+    bool ok = ::unlink(real->c_str()) == 0;
+    Touched(*real);
+    return ok;
+}
+
+void FileSystem::Touched(const std::string& realPath) {
+    listings_.erase(ParentOf(realPath));
+    for (auto it = resolved_.begin(); it != resolved_.end();) {
+        if (it->second == realPath || it->second.starts_with(realPath + "/"))
+            it = resolved_.erase(it);
+        else
+            ++it;
+    }
+}
+
+std::vector<std::string> FileSystem::List(std::string_view folder) {
+    std::vector<std::string> names;
+    if (auto real = Resolve(folder)) {
+        const Listing& listing = ListingOf(*real, true);
+        names.assign(listing.exact.begin(), listing.exact.end());
+    }
+    return names;
+}
+
+std::optional<std::string> FileSystem::ReadAllBytes(std::string_view path) {
+    auto real = Resolve(path);
+    if (!real) return std::nullopt;
+    std::FILE* f = std::fopen(real->c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) return std::nullopt;
+    return bytes;
+}
+
+bool FileSystem::WriteAllBytes(std::string_view path, std::string_view bytes) {
+    std::string target = ResolveForWrite(path);
+    std::string temporary = WriteTemporary(target, bytes);
+    bool ok = !temporary.empty() && Commit(temporary, target);
+    Touched(target);
+    return ok;
+}
+
+std::unique_ptr<TextStream> FileSystem::Open(std::string_view path, OpenMode mode) {
+    std::unique_ptr<TextStream> stream(new TextStream());
+    stream->mode_ = mode;
+    stream->owner_ = this;
+    switch (mode) {
+    case OpenMode::Read: {
+        auto bytes = ReadAllBytes(path);
+        if (!bytes) return nullptr;
+        stream->content_ = std::move(*bytes);
+        return stream;
+    }
+    case OpenMode::Write:
+        stream->target_ = ResolveForWrite(path);
+        return stream;
+    case OpenMode::Append:
+    case OpenMode::Replace: {
+        stream->target_ = ResolveForWrite(path);
+        stream->file_ = std::fopen(stream->target_.c_str(), mode == OpenMode::Append ? "ab" : "wb");
+        Touched(stream->target_);
+        if (!stream->file_) return nullptr;
+        return stream;
+    }
+    }
+    return nullptr;
+}
+
+TextStream::~TextStream() { Close(); }
+
+bool TextStream::AtEndOfStream() const { return mode_ != OpenMode::Read || position_ >= content_.size(); }
+
+std::string TextStream::ReadLine() {
+    if (mode_ != OpenMode::Read || position_ >= content_.size()) return "";
+    size_t end = content_.find_first_of("\r\n", position_);
+    if (end == std::string::npos) end = content_.size();
+    std::string line = content_.substr(position_, end - position_);
+    position_ = end;
+    if (position_ < content_.size()) {
+        bool crlf = content_[position_] == '\r' && position_ + 1 < content_.size() && content_[position_ + 1] == '\n';
+        position_ += crlf ? 2 : 1;
+    }
+    return line;
+}
+
+std::string TextStream::ReadAll() {
+    if (mode_ != OpenMode::Read || position_ >= content_.size()) return "";
+    std::string rest = content_.substr(position_);
+    position_ = content_.size();
+    return rest;
+}
+
+bool TextStream::Write(std::string_view text) {
+    if (mode_ == OpenMode::Read || failed_) return false;
+    if (mode_ == OpenMode::Write) {
+        content_.append(text);
+        return true;
+    }
+    if (!file_) return false;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+    if (mode_ == OpenMode::Replace && std::fflush(file_) != 0) failed_ = true;
+    return !failed_;
+}
+
+bool TextStream::WriteLine(std::string_view line) {
+    if (mode_ == OpenMode::Write) {
+        content_.append(line);
+        content_.append("\r\n");
+        return true;
+    }
+    std::string withBreak(line);
+    withBreak += "\r\n";
+    return Write(withBreak);
+}
+
+bool TextStream::Close() {
+    if (!owner_) return !failed_;
+    FileSystem* owner = owner_;
+    owner_ = nullptr;
+    if (mode_ == OpenMode::Write) {
+        std::string temporary = WriteTemporary(target_, content_);
+        if (temporary.empty() || !Commit(temporary, target_)) failed_ = true;
+        owner->Touched(target_);
+    } else if (file_) {
+        if (std::fclose(file_) != 0) failed_ = true;
+        file_ = nullptr;
+    }
+    return !failed_;
+}
+
+void TextStream::Abandon() {
+    if (mode_ == OpenMode::Write) owner_ = nullptr;
+    Close();
+}
+
+} // namespace platform
+} // namespace cb

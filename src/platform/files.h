@@ -1,0 +1,109 @@
+// The file layer: Windows-style game paths resolved case-insensitively, 8-bit text streams, safe writes.
+//
+// Game data names files like "\Info\Screens\Hall1\object.txt" in any capitals. The layer turns such a
+// name into the real path component by component, keeps what it found in a cache, and refreshes the
+// cache when the game writes or deletes a file or when a name is not found. All calls come from the
+// game thread.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace cb {
+
+// The program's directory, without a trailing separator; every game path is GamePath plus a name.
+extern std::string GamePath;
+
+namespace platform {
+
+enum class OpenMode {
+    Read,    // the whole file, line by line
+    Write,   // written to a temporary file beside the target, renamed over it on Close
+    Append,  // lines added at the end, the file created when missing
+    Replace, // the file created or emptied, every line written through at once (for logs)
+};
+
+// An open 8-bit text file. Lines read end at CR LF, LF or CR; lines written end with CR LF.
+class TextStream {
+public:
+    ~TextStream();
+    TextStream(const TextStream&) = delete;
+    TextStream& operator=(const TextStream&) = delete;
+
+    bool AtEndOfStream() const;
+    // The next line without its break; "" at the end of the file.
+    std::string ReadLine();
+    // Everything not read yet.
+    std::string ReadAll();
+    bool WriteLine(std::string_view line);
+    bool Write(std::string_view text);
+    // Finishes the file: a Write stream replaces its target only here. False when anything failed.
+    bool Close();
+    // Drops a Write stream without touching its target.
+    void Abandon();
+
+private:
+    friend class FileSystem;
+    TextStream() = default;
+
+    OpenMode mode_ = OpenMode::Read;
+    std::string content_;
+    size_t position_ = 0;
+    std::FILE* file_ = nullptr;
+    std::string target_;
+    std::string temporary_;
+    bool failed_ = false;
+    class FileSystem* owner_ = nullptr;
+};
+
+class FileSystem {
+public:
+    // Real path of an existing file or folder, or nullopt. Accepts "\" and "/" and any capitals.
+    std::optional<std::string> Resolve(std::string_view path);
+    // Real path to create a file at: existing parts matched case-insensitively, missing ones kept.
+    std::string ResolveForWrite(std::string_view path);
+
+    bool FileExists(std::string_view path);
+    bool DirectoryExists(std::string_view path);
+    // Deletes a file (read-only ones too). False when there was none or it could not be deleted.
+    bool Delete(std::string_view path);
+
+    // Nullptr when the file cannot be opened (for Read: when it does not exist).
+    std::unique_ptr<TextStream> Open(std::string_view path, OpenMode mode);
+    std::optional<std::string> ReadAllBytes(std::string_view path);
+    // Whole-file write through a temporary file and a rename.
+    bool WriteAllBytes(std::string_view path, std::string_view bytes);
+
+    // Names in a folder, in the file system's order; empty when it does not exist.
+    std::vector<std::string> List(std::string_view folder);
+
+    // Forgets what the cache knows of the folder holding realPath (after a write or delete).
+    void Touched(const std::string& realPath);
+
+private:
+    struct Listing {
+        std::unordered_map<std::string, std::string> byLower;
+        std::unordered_set<std::string> exact;
+        bool ok = false;
+    };
+    const Listing& ListingOf(const std::string& realDir, bool refresh);
+    std::optional<std::string> Walk(const std::string& normalized, bool allowRefresh);
+
+    std::unordered_map<std::string, std::string> resolved_;
+    std::unordered_map<std::string, Listing> listings_;
+};
+
+// The program's file layer.
+FileSystem& Files();
+
+// "\" to "/", doubled separators collapsed, a trailing separator dropped.
+std::string NormalizePath(std::string_view path);
+
+} // namespace platform
+} // namespace cb

@@ -1,0 +1,88 @@
+// The deterministic platform: virtual time, scripted message-box answers, a recording shell.
+//
+// Tests and the headless player install it; nothing here waits, blocks or depends on the real clock.
+#pragma once
+
+#include "platform/services.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cb::platform {
+
+// Virtual clock and timer service: time moves only when Advance is called.
+class VirtualTimers : public TimerService, public Clock {
+public:
+    TimerId Start(int32_t intervalMs, TimerCallback callback) override;
+    void Kill(TimerId id) override;
+    bool IsRunning(TimerId id) const override;
+    int64_t NowMs() const override { return now_; }
+
+    // Moves time forward by ms, firing every timer that falls due on the way in time order (ties in the
+    // order the timers were started).
+    void Advance(int64_t ms);
+    size_t RunningCount() const { return timers_.size(); }
+
+private:
+    struct Timer {
+        int32_t interval;
+        int64_t due;
+        uint64_t order;
+        std::shared_ptr<TimerCallback> callback;
+    };
+    std::map<TimerId, Timer> timers_;
+    int64_t now_ = 0;
+    TimerId nextId_ = 1;
+    uint64_t nextOrder_ = 0;
+};
+
+struct ShownMessage {
+    std::string title;
+    std::string text;
+    Buttons buttons;
+    Answer answer;
+};
+
+// Records every box in order and answers from a queue (OK, or Yes when the queue is empty).
+class ScriptedMessageBoxes : public MessageBoxes {
+public:
+    Answer Show(std::string_view title, std::string_view text, Buttons buttons) override;
+    void QueueAnswer(Answer answer) { answers_.push_back(answer); }
+    std::vector<ShownMessage> shown;
+
+private:
+    std::deque<Answer> answers_;
+};
+
+class RecordingShell : public Shell {
+public:
+    bool OpenUrl(std::string_view url) override;
+    void Beep() override { ++beeps; }
+    bool AcquireSingleInstance(std::string_view name) override;
+    std::vector<std::string> openedUrls;
+    int beeps = 0;
+    bool anotherInstanceRunning = false;
+};
+
+// Owns one of each deterministic service and installs them for its lifetime; random sources get a
+// fixed seed.
+class HeadlessPlatform {
+public:
+    explicit HeadlessPlatform(uint32_t seed = 1);
+    ~HeadlessPlatform();
+    HeadlessPlatform(const HeadlessPlatform&) = delete;
+    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+    VirtualTimers timers;
+    ScriptedMessageBoxes messages;
+    RecordingShell shell;
+
+private:
+    std::unique_ptr<Images> images_;
+    Services previous_;
+};
+
+} // namespace cb::platform

@@ -1,0 +1,119 @@
+// Timers, clock, message boxes and the shell on Qt 6.
+#include "platform/qt/platform_qt.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTimer>
+#include <QUrl>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace cb::platform {
+
+QtTimers::~QtTimers() {
+    for (auto& [id, entry] : timers_) delete entry.timer;
+}
+
+TimerId QtTimers::Start(int32_t intervalMs, TimerCallback callback) {
+    while (nextId_ <= 0 || timers_.count(nextId_)) nextId_ = nextId_ <= 0 ? 1 : nextId_ + 1;
+    TimerId id = nextId_++;
+    auto* timer = new QTimer();
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(intervalMs < 1 ? 1 : intervalMs);
+    QObject::connect(timer, &QTimer::timeout, [this, id] { Fire(id); });
+    timers_[id] = Entry{timer, std::make_shared<TimerCallback>(std::move(callback))};
+    timer->start();
+    return id;
+}
+
+void QtTimers::Kill(TimerId id) {
+    auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    it->second.timer->stop();
+    it->second.timer->deleteLater(); // it may be the timer whose signal is being delivered now
+    timers_.erase(it);
+}
+
+void QtTimers::Fire(TimerId id) {
+    // A tick that arrives while another callback runs (a dialog's nested loop) is dropped, not queued.
+    if (inCallback_) return;
+    auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    std::shared_ptr<TimerCallback> callback = it->second.callback;
+    inCallback_ = true;
+    (*callback)();
+    inCallback_ = false;
+}
+
+int64_t SteadyClock::NowMs() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+QString FromGameText(std::string_view text) {
+    QStringDecoder decoder("Windows-1252");
+    if (!decoder.isValid()) return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+std::string ToGameText(const QString& text) {
+    QStringEncoder encoder("Windows-1252");
+    QByteArray bytes = encoder.isValid() ? QByteArray(encoder(text)) : text.toLatin1();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+Answer QtMessageBoxes::Show(std::string_view title, std::string_view text, Buttons buttons) {
+    if (buttons == Buttons::Ok) {
+        QMessageBox::information(nullptr, FromGameText(title), FromGameText(text), QMessageBox::Ok);
+        return Answer::Ok;
+    }
+    auto result = QMessageBox::question(nullptr, FromGameText(title), FromGameText(text),
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+QtShell::~QtShell() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+bool QtShell::OpenUrl(std::string_view url) {
+    QUrl target(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())), QUrl::StrictMode);
+    const QString scheme = target.scheme().toLower();
+    // Only web pages and mail links: a setting must not be able to start a program.
+    if (!target.isValid() || (scheme != "http" && scheme != "https" && scheme != "mailto")) return false;
+    return QDesktopServices::openUrl(target);
+}
+
+void QtShell::Beep() { QApplication::beep(); }
+
+bool QtShell::AcquireSingleInstance(std::string_view name) {
+    if (lockFd_ >= 0) return true;
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    QString path = dir + "/" + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + ".lock";
+    int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return true; // no lock can be had: let the game run rather than refuse
+    // flock dies with the process, so a crashed run never leaves the lock held.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    lockFd_ = fd;
+    return true;
+}
+
+QtPlatform::QtPlatform() : previous_(Current()) {
+    Install(Services{&timers, &clock, &messages, &shell, &images});
+    SeedRandomSources(static_cast<uint32_t>(clock.NowMs()));
+}
+
+QtPlatform::~QtPlatform() { Install(previous_); }
+
+} // namespace cb::platform

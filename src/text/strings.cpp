@@ -1,0 +1,191 @@
+// The string library: case-insensitive search, cutting and rewriting with 1-based positions.
+#include "text/strings.h"
+
+#include <algorithm>
+
+namespace cb {
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string ToLower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = AsciiLower(c);
+    return out;
+}
+
+bool IEquals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+bool IStartsWith(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && IEquals(s.substr(0, prefix.size()), prefix);
+}
+
+bool IEndsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && IEquals(s.substr(s.size() - suffix.size()), suffix);
+}
+
+size_t Find(std::string_view s, std::string_view needle, size_t start) {
+    if (s.empty() || start < 1) return 0;
+    if (needle.empty()) return start <= s.size() ? start : 0;
+    if (needle.size() > s.size()) return 0;
+    const size_t last = s.size() - needle.size();
+    const char first = AsciiLower(needle[0]);
+    for (size_t i = start - 1; i <= last; ++i) {
+        if (AsciiLower(s[i]) != first) continue;
+        if (IEquals(s.substr(i + 1, needle.size() - 1), needle.substr(1))) return i + 1;
+    }
+    return 0;
+}
+
+bool IContains(std::string_view haystack, std::string_view needle) {
+    return needle.empty() || Find(haystack, needle, 1) != 0;
+}
+
+std::vector<std::string> SplitNonEmpty(std::string_view text, std::string_view delimiter) {
+    std::vector<std::string> pieces;
+    if (delimiter.empty()) {
+        if (!text.empty()) pieces.emplace_back(text);
+        return pieces;
+    }
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t at = text.find(delimiter, from);
+        if (at == std::string_view::npos) at = text.size();
+        if (at > from) pieces.emplace_back(text.substr(from, at - from));
+        from = at + delimiter.size();
+    }
+    return pieces;
+}
+
+std::string Trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+bool SF_isNothing(std::string_view text) { return text.empty(); }
+
+std::string SF_splitLeft(std::string_view text, std::string_view needle) {
+    size_t p = needle.empty() ? 0 : Find(text, needle);
+    return std::string(p == 0 ? text : text.substr(0, p - 1));
+}
+
+std::string SF_splitRight(std::string_view text, std::string_view needle) {
+    size_t p = needle.empty() ? 0 : Find(text, needle);
+    return std::string(p == 0 ? text : text.substr(p - 1 + needle.size()));
+}
+
+size_t SF_InstrRev(std::string_view text, std::string_view needle) {
+    if (needle.empty() || Find(text, needle) == 0) return 0;
+    if (IEquals(text, needle)) return 1;
+    for (size_t start = text.size(); start >= 1; --start) {
+        size_t p = Find(text, needle, start);
+        if (p != 0) return p;
+    }
+    return 0;
+}
+
+namespace {
+// Cuts needle (at 1-based p) out of s and puts replacement in its place.
+std::string Splice(std::string_view s, size_t p, size_t length, std::string_view replacement) {
+    std::string out(s.substr(0, p - 1));
+    out += replacement;
+    out += s.substr(p - 1 + length);
+    return out;
+}
+} // namespace
+
+std::string SF_remove(std::string_view text, std::string_view needle) { return SF_replace(text, needle, ""); }
+
+std::string SF_removeRev(std::string_view text, std::string_view needle) {
+    size_t p = SF_InstrRev(text, needle);
+    return p == 0 ? std::string(text) : Splice(text, p, needle.size(), "");
+}
+
+std::string SF_removeAllOnce(std::string_view text, std::string_view needle) {
+    std::string s(text);
+    if (needle.empty()) return s;
+    size_t p = 1;
+    while ((p = Find(s, needle, p)) != 0) s = Splice(s, p, needle.size(), "");
+    return s;
+}
+
+std::string SF_removeAll(std::string_view text, std::string_view needle) {
+    std::string s(text);
+    if (needle.empty()) return s;
+    while (Find(s, needle) != 0) s = SF_removeAllOnce(s, needle);
+    return s;
+}
+
+std::string SF_replace(std::string_view text, std::string_view needle, std::string_view newText) {
+    if (needle.empty() || IEquals(needle, newText)) return std::string(text);
+    size_t p = Find(text, needle);
+    return p == 0 ? std::string(text) : Splice(text, p, needle.size(), newText);
+}
+
+std::string SF_replaceRev(std::string_view text, std::string_view needle, std::string_view newText) {
+    if (needle.empty() || IEquals(needle, newText)) return std::string(text);
+    size_t p = SF_InstrRev(text, needle);
+    return p == 0 ? std::string(text) : Splice(text, p, needle.size(), newText);
+}
+
+std::string SF_replaceAllOnce(std::string_view text, std::string_view needle, std::string_view newText) {
+    std::string s(text);
+    if (needle.empty() || IEquals(needle, newText)) return s;
+    size_t p = 1;
+    while ((p = Find(s, needle, p)) != 0) {
+        s = Splice(s, p, needle.size(), newText);
+        p += newText.size();
+    }
+    return s;
+}
+
+std::string SF_replaceAll(std::string_view text, std::string_view needle, std::string_view newText) {
+    if (needle.empty() || IEquals(needle, newText)) return std::string(text);
+    if (IContains(newText, needle)) return SF_replaceAllOnce(text, needle, newText);
+    std::string s(text);
+    while (Find(s, needle) != 0) s = SF_replaceAllOnce(s, needle, newText);
+    return s;
+}
+
+std::string SF_unSpace(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ') ++b;
+    while (e > b && text[e - 1] == ' ') --e;
+    for (size_t i = b; i < e; ++i) {
+        if (text[i] == ' ' && !out.empty() && out.back() == ' ') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+int SF_countWords(std::string_view text) {
+    std::string s = SF_unSpace(text);
+    if (s.empty()) return 0;
+    return 1 + static_cast<int>(std::count(s.begin(), s.end(), ' '));
+}
+
+std::string SF_getWord(std::string_view text, int n) {
+    std::string s = SF_unSpace(text);
+    if (s.empty() || n <= 0 || n > SF_countWords(s)) return "";
+    for (int k = 1; k < n; ++k) s = s.substr(s.find(' ') + 1);
+    size_t blank = s.find(' ');
+    return blank == std::string::npos ? s : s.substr(0, blank);
+}
+
+int SF_count(std::string_view haystack, std::string_view needle) {
+    if (needle.empty() || Find(haystack, needle) == 0) return 0;
+    int count = 0;
+    for (size_t i = 0; i + needle.size() <= haystack.size(); ++i)
+        if (haystack.compare(i, needle.size(), needle) == 0) ++count;
+    return count;
+}
+
+} // namespace cb
