@@ -1,0 +1,84 @@
+// Drawing objects onto the back surface, and loading their pictures in the back surface's format.
+#include "objects/drawing.h"
+
+#include "display/display.h"
+#include "objects/gameobject.h"
+#include "objects/globals.h"
+#include "platform/files.h"
+#include "text/eventlog.h"
+#include "text/strings.h"
+
+#include <unordered_map>
+
+namespace cb {
+
+Display* ActiveDisplay = nullptr;
+
+namespace {
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+
+// Objects that show the same picture file share one converted surface.
+std::shared_ptr<Surface> SharedPicture(const std::string& path) {
+    static std::unordered_map<std::string, std::weak_ptr<Surface>> loaded;
+    std::string key = ToLower(platform::NormalizePath(path));
+    if (auto found = loaded.find(key); found != loaded.end())
+        if (auto surface = found->second.lock()) return surface;
+    auto surface = ActiveDisplay->LoadPictureSurface(path);
+    if (surface) loaded[key] = surface;
+    return surface;
+}
+
+} // namespace
+
+void GameObject::LoadPicture() {
+    if (!ActiveDisplay || IsNothing(PictureName) || PictureName.empty()) return;
+    if (IContains(PictureName, "globalpicture_")) {
+        std::string name = SF_splitRight(PictureName, "globalpicture_");
+        if (auto shared = FindGlobalPicture(name)) {
+            m_ptrPictureDD = shared->m_ptrPictureDD;
+            PictureName = shared->m_strObjectPicture;
+        } else {
+            LogEvent("Global picture '" + name + "' not found for object " + ObjectName, kWarning);
+        }
+        return;
+    }
+    m_ptrPictureDD = SharedPicture(GamePath + PictureName);
+    // A picture that cannot be read leaves the object without one: it draws nothing and cannot be clicked.
+    if (!m_ptrPictureDD) LogEvent("Picture " + PictureName + " of object " + ObjectName + " could not be read", kError);
+}
+
+void GameObject::RefreshDirectXDD(Surface& target, int16_t offsetX, int16_t offsetY) {
+    if (!Visible) return;
+    if (m_ptrPictureDD && !IsNothing(PictureName) && !PictureName.empty()) {
+        const bool windowPath = ActiveDisplay && ActiveDisplay->Path() == DisplayPath::Window;
+        const Rect screen{0, 0, kScreenWidth, kScreenHeight};
+        for (const auto& frame : m_colCurrentFrames) {
+            Rect dst{ResolvePlacement(frame->ScreenX, xpos) + offsetX, ResolvePlacement(frame->ScreenY, ypos) + offsetY,
+                     0, 0};
+            dst.right = dst.left + frame->width;
+            dst.bottom = dst.top + frame->height;
+            Rect src{frame->textureX, frame->textureY, frame->textureX + frame->width,
+                     frame->textureY + frame->height};
+            if (windowPath) {
+                Blit(target, dst.left, dst.top, *m_ptrPictureDD, src, Keying::Opaque);
+                continue;
+            }
+            // Cut to the screen, moving the source edge with the destination edge.
+            if (dst.left < screen.left) src.left += screen.left - dst.left, dst.left = screen.left;
+            if (dst.right > screen.right) src.right -= dst.right - screen.right, dst.right = screen.right;
+            if (dst.top < screen.top) src.top += screen.top - dst.top, dst.top = screen.top;
+            if (dst.bottom > screen.bottom) src.bottom -= dst.bottom - screen.bottom, dst.bottom = screen.bottom;
+            if (dst.IsEmpty() || src.IsEmpty()) continue;
+            if (frame->IsVirt)
+                StretchPixel(target, dst, *m_ptrPictureDD, 0, 0, Keying::SourceKey);
+            else
+                Blit(target, dst.left, dst.top, *m_ptrPictureDD, src, Keying::SourceKey);
+        }
+    }
+    for (const GameObjectPtr& child : m_children.Values())
+        if (child->Visible) child->RefreshDirectXDD(target, xpos, ypos);
+}
+
+} // namespace cb

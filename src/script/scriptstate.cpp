@@ -1,0 +1,134 @@
+// Parsing script lines into a command tree, and running the tree on a game object.
+#include "script/scriptstate.h"
+
+#include "objects/gameobject.h"
+#include "text/strings.h"
+
+namespace cb {
+
+namespace {
+
+std::string FirstWord(const std::string& line) {
+    auto words = SplitNonEmpty(line, " ");
+    return words.empty() ? std::string() : words.front();
+}
+
+// Scripts whose closing lines are missing would read past their last line: such a line reads as the end of
+// every open block, conditional and branch, so a cut-off script parses as if it had been closed.
+constexpr const char* kPastTheEnd = "endif end";
+
+const std::string& LineAt(const std::vector<std::string>& script, size_t i) {
+    static const std::string pastTheEnd = kPastTheEnd;
+    return i < script.size() ? script[i] : pastTheEnd;
+}
+
+} // namespace
+
+void Command::Parse(const std::vector<std::string>& script, size_t& position, const std::string& branchKind) {
+    if (!branchKind.empty()) {
+        ParseBranch(script, position, branchKind);
+        return;
+    }
+    const std::string& line = LineAt(script, position);
+    std::string first = FirstWord(line);
+    if (IEquals(first, "begin")) {
+        ParseBlock(script, position);
+    } else if (first == "if") {
+        ParseConditional(script, position);
+    } else {
+        m_strKind = "action";
+        m_strText = line;
+    }
+}
+
+void Command::ParseBlock(const std::vector<std::string>& script, size_t& position) {
+    m_strKind = "begin";
+    // The first line after "begin" is always a statement, even when it holds "end".
+    ++position;
+    for (;;) {
+        if (position >= script.size()) return; // an unclosed block ends with the script
+        auto child = std::make_unique<Command>();
+        child->Parse(script, position);
+        m_cChildren.push_back(std::move(child));
+        ++position;
+        if (IContains(LineAt(script, position), "end")) return;
+    }
+}
+
+void Command::ParseConditional(const std::vector<std::string>& script, size_t& position) {
+    m_strKind = "if";
+    while (!IContains(LineAt(script, position), "end")) {
+        const std::string& line = LineAt(script, position);
+        std::string kind = IContains(line, "elseif") ? "boolelseif1" : IContains(line, "else") ? "boolelse1" : "boolif1";
+        auto branch = std::make_unique<Command>();
+        branch->Parse(script, position, kind);
+        m_cChildren.push_back(std::move(branch));
+    }
+}
+
+void Command::ParseBranch(const std::vector<std::string>& script, size_t& position, const std::string& kind) {
+    m_strKind = kind;
+    const std::string& header = LineAt(script, position);
+    const char* keyword = IContains(header, "elseif") ? "elseif" : IContains(header, "else") ? "else" : "if";
+    m_strText = SF_remove(header, keyword);
+    for (;;) {
+        ++position;
+        const std::string& line = LineAt(script, position);
+        if (IContains(line, "endif") || IContains(line, "elseif") || IContains(line, "else")) return;
+        auto child = std::make_unique<Command>();
+        child->Parse(script, position);
+        m_cChildren.push_back(std::move(child));
+    }
+}
+
+void ScriptState::Parse(const std::vector<std::string>& script) {
+    m_ptrRoot = std::make_unique<Command>();
+    if (script.empty()) return; // an empty script is an empty node that does nothing
+    size_t position = 0;
+    m_ptrRoot->Parse(script, position);
+}
+
+void ScriptState::Execute(const Variables& variables, GameObject& obj) const {
+    if (m_ptrRoot) m_ptrRoot->Execute(variables, obj);
+}
+
+bool PatternMatches(const std::string& value, const std::string& pattern) {
+    size_t star = pattern.find('*');
+    if (star == std::string::npos) return IEquals(value, pattern);
+    std::string rest = pattern;
+    rest.erase(star, 1);
+    if (rest.empty()) return !value.empty(); // a lone star matches any value
+    size_t at = Find(value, rest);
+    if (at == 0) return false;
+    if (star == 0) return at - 1 + rest.size() == value.size();
+    return at == 1;
+}
+
+bool Command::ConditionHolds(const Variables& variables) const {
+    auto words = SplitNonEmpty(m_strText, " ");
+    if (words.size() < 3) return false; // an incomplete condition never holds
+    const variable* v = variables.Find(words[0]);
+    if (!v) return false;
+    return PatternMatches(v->m_pValue, words[2]);
+}
+
+std::string Command::Execute(const Variables& variables, GameObject& obj) const {
+    if (m_strKind == "begin") {
+        for (const auto& child : m_cChildren) child->Execute(variables, obj);
+        return "";
+    }
+    if (m_strKind == "if") {
+        for (const auto& branch : m_cChildren)
+            if (branch->Execute(variables, obj) == "true") break;
+        return "true";
+    }
+    if (m_strKind == "boolif1" || m_strKind == "boolelseif1" || m_strKind == "boolelse1") {
+        if (m_strKind != "boolelse1" && !ConditionHolds(variables)) return "false";
+        for (const auto& child : m_cChildren) child->Execute(variables, obj);
+        return "true";
+    }
+    if (m_strKind == "action") obj.Interpret(m_strText);
+    return "";
+}
+
+} // namespace cb
