@@ -1,0 +1,151 @@
+// Sound costs: decoding a 2-second WMA effect against reading its bytes, and mixing one second of 8
+// voices (varied rates, volumes and balance) against a memcpy of the same number of samples.
+#include "platform/audio.h"
+#include "platform/mixer.h"
+#include "platform/qt/audio_qt.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cb::platform::kMixChannels;
+using cb::platform::kMixRate;
+
+constexpr int kVoices = 8;
+constexpr int64_t kBlock = 1024; // frames a device typically pulls at once
+
+std::vector<float> Tone(double seconds, int rate, int channels, double hz) {
+    const auto frames = static_cast<size_t>(seconds * rate);
+    std::vector<float> samples(frames * static_cast<size_t>(channels));
+    for (size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[i * static_cast<size_t>(channels) + static_cast<size_t>(c)] =
+                static_cast<float>(0.3 * std::sin(6.283185307 * hz * static_cast<double>(i) / rate));
+    return samples;
+}
+
+// A 2-second effect as the game ships them: mono WMA at 22050 Hz, in a folder removed at exit.
+const std::string &EffectFile() {
+    static const std::string path = [] {
+        std::string dir = (std::filesystem::temp_directory_path() / "critterbet-bench-XXXXXX").string();
+        if (!::mkdtemp(dir.data())) std::abort();
+        std::string file = dir + "/effect.wma";
+        const std::string error = cb::platform::EncodeSoundFile(file, Tone(2.0, 22050, 1, 660.0), 22050, 1);
+        if (!error.empty()) {
+            std::fprintf(stderr, "cannot write the effect: %s\n", error.c_str());
+            std::abort();
+        }
+        std::atexit([] { std::filesystem::remove_all(std::filesystem::path(EffectFile()).parent_path()); });
+        return file;
+    }();
+    return path;
+}
+
+void DecodeWma(benchmark::State &state) {
+    const std::string &file = EffectFile();
+    for (auto _ : state) {
+        auto opened = cb::platform::DecodeSoundFile(file);
+        if (!opened.source) state.SkipWithError(opened.error.c_str());
+        benchmark::DoNotOptimize(opened.source);
+    }
+}
+
+void ReadBytes(benchmark::State &state) {
+    const std::string &file = EffectFile();
+    for (auto _ : state) {
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+void Mix8(benchmark::State &state) {
+    cb::platform::Mixer mixer;
+    std::vector<std::unique_ptr<cb::platform::Voice>> voices;
+    const double rates[kVoices] = {1.0, 1.0, 1.0, 1.0, 1.5, 0.8, 1.0, 2.0};
+    for (int i = 0; i < kVoices; ++i) {
+        auto samples = Tone(2.5, kMixRate, kMixChannels, 200.0 + 50 * i);
+        voices.push_back(mixer.CreateVoice(std::make_shared<cb::platform::PcmSource>(std::move(samples))));
+        voices.back()->SetRate(rates[i]);
+        voices.back()->SetVolume(-300 * (i % 3));
+        voices.back()->SetBalance(i % 2 ? 1500 : -800);
+    }
+    std::vector<float> out(kBlock * kMixChannels);
+    for (auto _ : state) {
+        for (auto &v : voices) {
+            v->SetPositionSeconds(0);
+            v->Play();
+        }
+        for (int64_t done = 0; done < kMixRate; done += kBlock) {
+            mixer.Mix(out.data(), std::min(kBlock, kMixRate - done));
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+}
+
+// The same number of samples the mix reads (8 voices, one second of stereo), copied once.
+void MemcpySamples(benchmark::State &state) {
+    const size_t count = static_cast<size_t>(kVoices) * kMixRate * kMixChannels;
+    std::vector<float> from(count, 0.25f), to(count);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), count * sizeof(float));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(DecodeWma)->Name("decode_wma_2s")->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadBytes)->Name("read_bytes")->Unit(benchmark::kMillisecond);
+BENCHMARK(Mix8)->Name("mix_8_voices_1s")->Unit(benchmark::kMillisecond);
+BENCHMARK(MemcpySamples)->Name("memcpy_samples")->Unit(benchmark::kMillisecond);
+
+// Prints the usual table, then each row as a multiple of its reference in the same run, and the mix and
+// the decoding against the time they stand for (one second of sound, one 50 ms frame).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !times_.count(run.run_name.str()))
+                times_[run.run_name.str()] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                times_[run.run_name.str()] = run.GetAdjustedCPUTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto ratio = [&](const char *row, const char *reference) {
+            if (times_.count(row) && times_.count(reference) && times_[reference] > 0)
+                std::printf("%-16s / %-14s = %.2f\n", row, reference, times_[row] / times_[reference]);
+        };
+        ratio("decode_wma_2s", "read_bytes");
+        ratio("mix_8_voices_1s", "memcpy_samples");
+        if (times_.count("mix_8_voices_1s"))
+            std::printf("mix_8_voices_1s / 1 s of sound = %.4f\n", times_["mix_8_voices_1s"] / 1000.0);
+        if (times_.count("decode_wma_2s"))
+            std::printf("decode_wma_2s   / 50 ms frame  = %.4f\n", times_["decode_wma_2s"] / 50.0);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

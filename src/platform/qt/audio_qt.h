@@ -1,0 +1,57 @@
+// Sound files through FFmpeg (decoding WMA, WAV, OGG, MP3; writing WMA and WAV) and the real audio
+// output: the voice mixer feeding Qt Multimedia's QAudioSink on a thread of its own.
+#pragma once
+
+#include "platform/audio.h"
+#include "platform/mixer.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cb::platform {
+
+// Sounds up to this length are decoded whole when opened; longer ones (the music) decode as they play,
+// holding about a second of samples at a time.
+inline constexpr double kWholeDecodeSeconds = 30.0;
+
+// Opens a sound file at a real path and converts it to stereo float at kMixRate.
+OpenedSound DecodeSoundFile(std::string_view realPath, double wholeUpToSeconds = kWholeDecodeSeconds);
+
+// Writes interleaved float samples (channels 1 or 2) to a sound file at a real path: ".wma" as
+// WMA version 2, anything else as 16-bit PCM WAV. Returns "" or the reason it failed.
+std::string EncodeSoundFile(std::string_view realPath, const std::vector<float> &samples, int sampleRate,
+                            int channels);
+
+// The desktop's audio output. Without a device (or without a running Qt application, or when the
+// device stops taking samples for a second) the voices move on with the clock instead, so lengths and
+// "played through" behave the same with or without speakers.
+class QtAudio : public AudioService {
+public:
+    QtAudio();
+    ~QtAudio() override;
+    QtAudio(const QtAudio &) = delete;
+    QtAudio &operator=(const QtAudio &) = delete;
+
+    OpenedSound Open(std::string_view realPath) override;
+    std::unique_ptr<Voice> CreateVoice(std::shared_ptr<SoundSource> source) override;
+    void SetMasterVolume(int32_t hundredthsDb) override;
+    int32_t MasterVolume() const override { return mixer_.MasterVolume(); }
+    void SetMuted(bool muted) override { mixer_.SetMuted(muted); }
+    bool Muted() const override { return mixer_.Muted(); }
+
+    // True while a device takes the mixed samples.
+    bool HasDevice() const;
+
+private:
+    void Sync();
+
+    class Device;
+    Mixer mixer_;
+    ClockDrivenMixer clock_{mixer_};
+    std::unique_ptr<Device> device_;
+    bool clockActive_ = false;
+};
+
+} // namespace cb::platform
