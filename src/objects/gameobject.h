@@ -149,6 +149,10 @@ public:
     const std::shared_ptr<Surface>& PictureSurface() const { return m_ptrPictureDD; }
     void SetPictureSurface(std::shared_ptr<Surface> surface) { m_ptrPictureDD = std::move(surface); }
 
+    // Saved state: the state to come back to, position, visibility and the children's mementos.
+    virtual void CreateMemento(GameObjectMemento& memento) const;
+    virtual void LoadMemento(const GameObjectMemento& memento);
+
     // Applies a preferences line ("visible_off state_open runstate_wave xpos_10 ypos_20") to target.
     static void ApplyPreferences(const std::string& line, GameObject& target);
 

@@ -8,6 +8,8 @@ namespace cb {
 std::unique_ptr<GlobalRegistries> Globals;
 bool ReleasingGlobals = false;
 std::string DifficultyLevel = "Normal";
+bool PersonalizeOn = false;
+std::string ProductPageUrl;
 
 namespace {
 template <typename T> T FindIn(KeyedCollection<T> GlobalRegistries::*registry, const std::string& name) {

@@ -33,8 +33,11 @@ extern std::unique_ptr<GlobalRegistries> Globals;
 // Set while the game stop releases the global objects.
 extern bool ReleasingGlobals;
 
-// The settings the engine's behaviour depends on ("Easy", "Normal" or "Hard"; any capitals).
+// The settings the engine's behaviour depends on: the difficulty ("Easy", "Normal" or "Hard"; any capitals),
+// whether the child's photo cursor is used, and the maker's product page.
 extern std::string DifficultyLevel;
+extern bool PersonalizeOn;
+extern std::string ProductPageUrl;
 
 std::shared_ptr<GameObject> FindGlobalObject(const std::string& name);
 std::shared_ptr<SoundState> FindGlobalSoundState(const std::string& name);

@@ -1,0 +1,380 @@
+// The game logic layer: frames, mouse input and the verbs that only the whole game can carry out.
+#include "flow/gamelogic.h"
+
+#include "display/display.h"
+#include "objects/drawing.h"
+#include "objects/globals.h"
+#include "platform/services.h"
+#include "sound/dshowobj.h"
+#include "sound/soundstate.h"
+#include "text/convert.h"
+#include "text/eventlog.h"
+#include "text/strings.h"
+#include "text/textfile.h"
+
+namespace cb {
+
+std::shared_ptr<GameLogicLayer> TheGameLogicLayer;
+
+GameLogicLayer::GameLogicLayer() = default;
+
+GameLogicLayer::~GameLogicLayer() {
+    if (m_nDrawTimerID != 0 && platform::Current().timers) platform::Timers().Kill(m_nDrawTimerID);
+}
+
+void GameLogicLayer::Initialize(int32_t surface) {
+    if (ActiveDisplay) ActiveDisplay->ShowSystemCursor(false);
+    m_hTargetDC = surface;
+    m_ptrScreenKeeper = std::make_unique<ScreenKeeper>();
+    m_ptrScreenKeeper->InitializeScreenKeeper("\\Info\\screens.txt", shared_from_this(), surface);
+    ReadHelpHints();
+    m_ptrScreenKeeper->LoadGame(kSavedGameFile);
+    m_bFloorDone = false;
+}
+
+void GameLogicLayer::TurnOn() {
+    m_ptrCurrentScreen = m_ptrScreenKeeper->GetScreen("introscreen");
+    m_ptrMusic = std::make_shared<SoundState>();
+    m_ptrMusic->SetName("music");
+    m_ptrMusic->Initialize(GamePath + "\\info\\doodle.wma", false);
+    m_ptrMusic->SetLoopState("loop");
+    m_ptrMusic->PlaySound();
+    m_ptrMusic->SetRate(1);
+    m_ptrMusic->SetVolume(-500);
+    if (m_ptrCurrentScreen) m_ptrCurrentScreen->TurnOn();
+
+    m_ptrToolsScreen = m_ptrScreenKeeper->GetScreen("tools");
+    if (m_ptrToolsScreen) m_ptrToolsScreen->TurnOn();
+    m_strToolsState = "off";
+    m_strCursorName = "hand";
+    m_ptrCursorsScreen = m_ptrScreenKeeper->GetScreen("cursors");
+    if (m_ptrCursorsScreen) m_ptrCursorsScreen->TurnOn();
+
+    m_ptrPersonCursor = PersonalizeOn ? FindGlobalObject("personcursor") : nullptr;
+    if (m_ptrPersonCursor && m_ptrCursorsScreen) m_ptrCursorsScreen->AddChildObject(m_ptrPersonCursor);
+    m_ptrCursor = FindGlobalObject("handcursor");
+    if (m_ptrCursor && m_ptrCursorsScreen) m_ptrCursorsScreen->AddChildObject(m_ptrCursor);
+
+    std::weak_ptr<GameLogicLayer> self = weak_from_this();
+    m_nDrawTimerID = platform::Timers().Start(50, [self] {
+        if (auto layer = self.lock()) layer->draw();
+    });
+}
+
+void GameLogicLayer::draw() {
+    if (++m_nFrameCount >= kMusicRestartFrames) {
+        PlayMusic();
+        m_nFrameCount = 0;
+    }
+    if (!m_ptrCurrentScreen || !ActiveDisplay) return;
+    Surface& back = ActiveDisplay->BackSurface();
+    m_ptrCurrentScreen->RefreshDirectXDD(back, 0, 0);
+    if (IEquals(m_strToolsState, "on") && m_ptrToolsScreen) m_ptrToolsScreen->RefreshDirectXDD(back, 0, 0);
+    if (m_ptrCursorsScreen) m_ptrCursorsScreen->RefreshDirectXDD(back, 0, 0);
+    ActiveDisplay->Present();
+}
+
+void GameLogicLayer::PlaceCursors(int16_t x, int16_t y) {
+    if (m_ptrCursor) {
+        m_ptrCursor->xpos = static_cast<int16_t>(x - 16);
+        m_ptrCursor->ypos = static_cast<int16_t>(y - 8);
+    }
+}
+
+void GameLogicLayer::Deliver(int16_t x, int16_t y, const std::string& action, bool toScreen) {
+    // Each delivery may change screens or cursors; hold what is being delivered to.
+    if (m_bExitOnDemand && m_ptrCursorsScreen) {
+        GameObjectPtr cursors = m_ptrCursorsScreen;
+        cursors->UpdateGameObject(x, y, action);
+    }
+    if (IEquals(m_strToolsState, "on") && m_ptrToolsScreen) {
+        GameObjectPtr tools = m_ptrToolsScreen;
+        tools->UpdateGameObject(x, y, action);
+    }
+    if (toScreen && m_ptrCurrentScreen) {
+        GameObjectPtr screen = m_ptrCurrentScreen;
+        screen->UpdateGameObject(x, y, action);
+    }
+}
+
+void GameLogicLayer::MapMouseClick(int16_t x, int16_t y) {
+    PlaceCursors(x, y);
+    Deliver(x, y, m_strCursorName + "mouseclick", !m_bCursorChanged);
+    m_bCursorChanged = false;
+}
+
+void GameLogicLayer::MapMouseCoords(int16_t x, int16_t y) {
+    if (PersonalizeOn && m_ptrPersonCursor) {
+        m_ptrPersonCursor->xpos = static_cast<int16_t>(x - 82);
+        m_ptrPersonCursor->ypos = static_cast<int16_t>(y - 50);
+    }
+    PlaceCursors(x, y);
+    Deliver(x, y, m_strCursorName + "mouseover", true);
+}
+
+void GameLogicLayer::SendToCurrent(const std::string& message) {
+    if (GameObjectPtr screen = m_ptrCurrentScreen) screen->HandleMessage(message, nullptr);
+}
+
+void GameLogicLayer::PlayMusic() {
+    if (m_ptrMusic) m_ptrMusic->PlaySound();
+}
+
+void GameLogicLayer::StopMusic() {
+    if (m_ptrMusic) m_ptrMusic->StopSound();
+}
+
+void GameLogicLayer::HandleMessage(const std::string& message, GameObject* child) {
+    auto self = shared_from_this(); // a verb may end the game while it is handled
+    auto tokens = SplitNonEmpty(message, "_");
+    if (tokens.empty()) return;
+    const std::string& verb = tokens[0];
+    const std::string word = tokens.size() > 1 ? tokens[1] : std::string();
+    auto joinedFrom = [&tokens](size_t first) {
+        std::string joined;
+        for (size_t i = first; i < tokens.size(); ++i) {
+            if (i > first) joined += '_';
+            joined += tokens[i];
+        }
+        return joined;
+    };
+
+    if (IEquals(verb, "cursor")) {
+        ChangeCursor(word);
+    } else if (IEquals(verb, "tool")) {
+        ToolHandshake(tokens);
+    } else if (IEquals(verb, "toscreen")) {
+        GameObjectPtr target;
+        bool byName = false;
+        if (IEquals(word, "tools"))
+            target = m_ptrToolsScreen;
+        else if (IEquals(word, "cursors"))
+            target = m_ptrCursorsScreen;
+        else if (IEquals(word, "currentscreen"))
+            target = m_ptrCurrentScreen;
+        else if (m_ptrScreenKeeper) {
+            target = m_ptrScreenKeeper->GetScreen(word);
+            byName = true;
+        }
+        if (!target) return;
+        target->HandleMessage(joinedFrom(2), nullptr);
+        if (byName) m_ptrScreenKeeper->SaveScreen(target);
+    } else if (IContains(message, "subtoydone")) {
+        m_strToolsState = "on";
+        HandleMessage("cursor_" + m_strPreviousCursorName, nullptr);
+        for (const char* m : {"showtype_patient", "showtype_doctor", "showobj_quit1", "hidetype_canvasobject"})
+            SendToCurrent(m);
+    } else if (IContains(message, "subtoystart")) {
+        m_strToolsState = "off";
+        HandleMessage("cursor_hand", nullptr);
+        for (const char* m : {"hidetype_patient", "hidetype_doctor", "showtype_button", "hideobj_quit1",
+                              "showtype_canvasobject"})
+            SendToCurrent(m);
+    } else if (IContains(message, "subgamedone")) {
+        std::string previousCursor = m_strPreviousCursorName;
+        if (m_ptrPreviousScreen) HandleMessage("cs_" + m_ptrPreviousScreen->ObjectName, nullptr);
+        HandleMessage("cursor_" + previousCursor, nullptr);
+    } else if (IEquals(verb, "subgame")) {
+        Subgame(word);
+    } else if (IContains(message, "resetalltools")) {
+        if (m_ptrToolsScreen) m_ptrToolsScreen->HandleMessage("removeallchildren", nullptr);
+        HandleMessage("cursor_hand", nullptr);
+    } else if (IContains(message, "resettools")) {
+        if (m_ptrToolsScreen) m_ptrToolsScreen->HandleMessage("removechildren", nullptr);
+        HandleMessage("cursor_hand", nullptr);
+    } else if (IContains(message, "buynow")) {
+        if (!ProductPageUrl.empty() && platform::Current().shell) platform::Desktop().OpenUrl(ProductPageUrl);
+        HandleMessage("exitgame", nullptr);
+    } else if (IContains(message, "screenprevious")) {
+        // Without a screen to go back to there is nowhere to go: the child stays where it is.
+        if (!m_ptrPreviousScreen) return;
+        if (m_ptrCurrentScreen) {
+            m_ptrCurrentScreen->TurnOff();
+            m_ptrScreenKeeper->SaveScreen(m_ptrCurrentScreen);
+            m_ptrScreenKeeper->FreeToReleaseScreen(m_ptrCurrentScreen);
+        }
+        m_ptrScreenKeeper->LoadScreen(m_ptrPreviousScreen);
+        m_ptrCurrentScreen = std::move(m_ptrPreviousScreen);
+        m_ptrPreviousScreen.reset();
+        m_ptrCurrentScreen->TurnOn();
+    } else if (IEquals(verb, "cs")) {
+        ChangeScreen(word);
+    } else if (IEquals(verb, "removeobj")) {
+        if (!IContains(word, "currenttool")) return;
+        if (m_ptrToolsScreen) m_ptrToolsScreen->RemoveChild(m_strCursorName + "tool");
+        m_strPreviousCursorName.clear();
+        m_strCursorName = "hand";
+        HandleMessage("cursor_hand", nullptr);
+    } else if (IEquals(verb, "toobj")) {
+        SendToCurrent(message);
+    } else if (IEquals(verb, "mouseclick") || IEquals(verb, "mousemove")) {
+        int16_t x = ToInt16Or(word, 0);
+        int16_t y = ToInt16Or(tokens.size() > 2 ? tokens[2] : std::string(), 0);
+        if (IEquals(verb, "mouseclick"))
+            MapMouseClick(x, y);
+        else
+            MapMouseCoords(x, y);
+    } else if (IEquals(verb, "hideobj")) {
+        if (child && m_ptrCurrentScreen && !IEquals(child->ObjectName, m_ptrCurrentScreen->ObjectName))
+            SendToCurrent(message);
+    } else if (IEquals(verb, "playmusic")) {
+        PlayMusic();
+    } else if (IEquals(verb, "stopmusic")) {
+        StopMusic();
+    } else if (IEquals(verb, "playfloordone")) {
+        m_bFloorDone = true;
+    } else if (IEquals(verb, "resetgame")) {
+        DeleteFileIfExists(GamePath + "\\" + kSavedGameFile);
+        m_bResetGame = true;
+    } else if (IEquals(verb, "exitondemand")) {
+        m_bExitOnDemand = true;
+        if (m_ptrCursorsScreen) m_ptrCursorsScreen->HandleMessage("showtype_dialog", nullptr);
+    } else if (IEquals(verb, "endexitondemand")) {
+        m_bExitOnDemand = false;
+    } else if (IEquals(verb, "exitgame")) {
+        StopMusic();
+        if (onExitGame) onExitGame();
+    }
+}
+
+void GameLogicLayer::ChangeCursor(const std::string& name) {
+    m_strPreviousCursorName = m_strCursorName;
+    m_strCursorName = name;
+    if (m_ptrCursor) {
+        m_ptrCursor->TurnOff();
+        if (m_ptrCursorsScreen) m_ptrCursorsScreen->RemoveChild(m_ptrCursor->ObjectName);
+    }
+    m_ptrCursor = FindGlobalObject(name + "cursor");
+    if (m_ptrCursor) {
+        if (m_ptrCursorsScreen) m_ptrCursorsScreen->AddChildObject(m_ptrCursor);
+        m_ptrCursor->TurnOn();
+    } else {
+        LogEvent("No cursor object '" + name + "cursor'", kWarning);
+    }
+    m_bCursorChanged = true;
+}
+
+void GameLogicLayer::ChangeScreen(const std::string& name) {
+    GameObjectPtr next = m_ptrScreenKeeper ? m_ptrScreenKeeper->GetScreen(name) : nullptr;
+    // A screen the catalogue does not hold would leave the child nowhere: stay on the current one.
+    if (!next) return;
+    if (m_ptrCurrentScreen) {
+        m_ptrCurrentScreen->TurnOff();
+        m_ptrScreenKeeper->SaveScreen(m_ptrCurrentScreen);
+    }
+    m_ptrScreenKeeper->FreeToReleaseScreen(m_ptrPreviousScreen);
+    m_ptrPreviousScreen = m_ptrCurrentScreen;
+    m_ptrCurrentScreen = next;
+    m_ptrCurrentScreen->TurnOn();
+
+    if (IContains(name, "room") || IContains(name, "hall")) {
+        m_strToolsState = "on";
+        if (m_ptrToolsScreen) m_ptrToolsScreen->TurnOn();
+    } else {
+        m_strToolsState = "off";
+        HandleMessage("cursor_hand", nullptr);
+    }
+
+    auto hint = [this](bool& given, bool applies, const char* message) {
+        if (given || !applies) return;
+        SendToCurrent(message);
+        given = true;
+    };
+    hint(m_bHelpMedicalBook, IEquals(name, "floor1hall1"), "toobj_doctor_runstate_helpmedicalbook");
+    hint(m_bHelpPatientRoom,
+         !IContains(name, "empty") && !IContains(name, "elevator") && !IContains(name, "screen") &&
+             (IContains(name, "dog") || IContains(name, "giraffe") || IContains(name, "penguin")),
+         "toobj_doctor_runstate_helppatientroom");
+    hint(m_bHelpToolRoom, !IContains(name, "general") && IContains(name, "empty"), "toobj_doctor_runstate_helptoolroom");
+    hint(m_bHelpElevator, IEquals(name, "elevator"), "toobj_doctor_runstate_helpelevator");
+    if (m_bFloorDone) {
+        SendToCurrent("toobj_doctor_runstate_floordone");
+        m_bFloorDone = false;
+    }
+}
+
+void GameLogicLayer::ToolHandshake(const std::vector<std::string>& tokens) {
+    if (tokens.size() > 3 || tokens.size() < 2) return;
+    const std::string& word = tokens[1];
+    if (IEquals(word, "yes") && tokens.size() == 3) {
+        const std::string& name = tokens[2];
+        SendToCurrent("toobj_" + name + "_runscript_toolwon");
+        if (!m_bHelpToolItem && !IEquals(name, "medicalbook")) {
+            SendToCurrent("toobj_doctor_runstate_helptoolitem");
+            m_bHelpToolItem = true;
+        }
+    } else if (IEquals(word, "alreadyhavetool")) {
+        SendToCurrent("toobj_doctor_runstate_alreadyhaveone");
+    } else if (IEquals(word, "toomany")) {
+        SendToCurrent("toobj_doctor_runstate_toomany");
+    } else if (m_ptrToolsScreen) {
+        m_ptrToolsScreen->HandleMessage("Addchild?_" + word, nullptr);
+    }
+}
+
+void GameLogicLayer::Subgame(const std::string& word) {
+    if (IEquals(word, "won") || IEquals(word, "lost")) {
+        if (PersonalizeOn) HandleMessage("toscreen_cursors_showobj_personcursor", nullptr);
+        HandleMessage("subgamedone", nullptr);
+        SendToCurrent(IEquals(word, "won") ? "totype_patient_useraction_gamewon" : "totype_patient_useraction_gamelost");
+        m_bCursorChanged = false;
+        return;
+    }
+    if (PersonalizeOn) HandleMessage("toscreen_cursors_hideobj_personcursor", nullptr);
+    HandleMessage("cs_" + word, nullptr);
+    if (m_ptrScreenKeeper) m_ptrScreenKeeper->FreeToReleaseScreen(m_ptrPreviousScreen);
+}
+
+void GameLogicLayer::ReadHelpHints() {
+    bool* flags[] = {&m_bHelpMedicalBook, &m_bHelpPatientRoom, &m_bHelpToolRoom, &m_bHelpElevator, &m_bHelpToolItem};
+    for (bool* flag : flags) *flag = false;
+    std::string path = GamePath + "\\" + kHelpFile;
+    if (!DoesFileExist(path)) return;
+    // A short or damaged file gives the hints it holds; the rest count as not given.
+    std::vector<std::string> lines = ReadAllLines(path);
+    for (size_t i = 0; i < std::size(flags) && i < lines.size(); ++i) *flags[i] = ToBool(lines[i]).value_or(false);
+}
+
+void GameLogicLayer::WriteHelpHints() {
+    auto file = OpenTextFileOrWarn(GamePath + "\\" + kHelpFile, kForWriting, true);
+    if (!file) return;
+    for (bool flag : {m_bHelpMedicalBook, m_bHelpPatientRoom, m_bHelpToolRoom, m_bHelpElevator, m_bHelpToolItem})
+        file->WriteLine(BoolToText(flag));
+    if (!file->Close()) LogEvent("The help hints could not be saved", kError);
+}
+
+void GameLogicLayer::TurnOff() {
+    if (m_nDrawTimerID != 0) platform::Timers().Kill(m_nDrawTimerID);
+    m_nDrawTimerID = 0;
+    if (ActiveDisplay) ActiveDisplay->ShowSystemCursor(true);
+    if (!m_bResetGame && m_ptrScreenKeeper) m_ptrScreenKeeper->SaveGame(kSavedGameFile);
+    WriteHelpHints();
+}
+
+void GameLogicLayer::Release() {
+    if (m_ptrCurrentScreen) {
+        m_ptrCurrentScreen->TurnOff();
+        if (m_ptrScreenKeeper) m_ptrScreenKeeper->SaveScreen(m_ptrCurrentScreen);
+        m_ptrCurrentScreen.reset();
+    }
+    if (m_ptrPreviousScreen) {
+        m_ptrPreviousScreen->TurnOff();
+        m_ptrPreviousScreen.reset();
+    }
+    for (GameObjectPtr* screen : {&m_ptrToolsScreen, &m_ptrCursorsScreen}) {
+        if (*screen) (*screen)->TurnOff();
+        screen->reset();
+    }
+    if (m_ptrCursor) m_ptrCursor->Release(false);
+    m_ptrCursor.reset();
+    m_ptrPersonCursor.reset();
+    AnimationTimers().clear();
+    if (m_ptrScreenKeeper) m_ptrScreenKeeper->Release();
+    m_ptrScreenKeeper.reset();
+    if (m_nDrawTimerID != 0) platform::Timers().Kill(m_nDrawTimerID);
+    m_nDrawTimerID = 0;
+    if (m_ptrMusic) m_ptrMusic->Release();
+    m_ptrMusic.reset();
+}
+
+} // namespace cb

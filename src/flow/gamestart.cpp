@@ -1,0 +1,126 @@
+// The game start and the game stop, in their fixed orders.
+#include "flow/gamestart.h"
+
+#include "display/display.h"
+#include "flow/gamelogic.h"
+#include "flow/screen.h"
+#include "flow/settings.h"
+#include "objects/drawing.h"
+#include "objects/factory.h"
+#include "objects/globalloaders.h"
+#include "objects/globals.h"
+#include "text/convert.h"
+#include "text/eventlog.h"
+#include "text/strings.h"
+#include "text/textfile.h"
+
+namespace cb {
+
+std::unique_ptr<Display> TheDisplay;
+bool EasyContent = false;
+
+namespace {
+std::function<void()> ExitHandler;
+bool Running = false;
+} // namespace
+
+void ProgressBar::TurnOnProgressBar() {
+    ticks_ = ReadAllLines(GamePath + "\\Info\\TimeToLoad.txt");
+    counter_ = 0;
+    if (view_) {
+        view_->ShowProgress();
+        view_->SetProgress(0, "0% Loaded");
+    }
+}
+
+void ProgressBar::RegisterTick() {
+    if (ticks_.empty()) return;
+    ++counter_;
+    if (counter_ > static_cast<int>(ticks_.size())) counter_ = static_cast<int>(ticks_.size());
+    UpdateProgressbar(ticks_[static_cast<size_t>(counter_ - 1)]);
+}
+
+void ProgressBar::UpdateProgressbar(const std::string& percent) {
+    double value = ToDouble(percent).value_or(0);
+    if (view_) view_->SetProgress(value, percent + "% loaded");
+}
+
+void ProgressBar::TurnOffProgressBar() {
+    if (view_) view_->HideProgress();
+}
+
+bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::function<void()> onExit) {
+    ProgressBar progress(view);
+    progress.TurnOnProgressBar();
+    progress.RegisterTick();
+    WriteSettingLine(kCrashMarker, "On");
+    EasyContent = IEquals(DifficultyLevel, "Easy");
+
+    EventLog = std::make_unique<TestingObject>();
+    EventLog->Initialize("general", "general.txt", nullptr, kWarning);
+
+    Globals = std::make_unique<GlobalRegistries>();
+    ReleasingGlobals = false;
+    AnimationTimers().clear();
+    RegisterBaseKinds();
+    RegisterScreenKinds();
+
+    TheDisplay = std::make_unique<Display>(device);
+    if (!TheDisplay->InitDirectDraw(ColorDepth, Maker.supportEmail)) {
+        TheDisplay.reset();
+        progress.TurnOffProgressBar();
+        WriteSettingLine(kCrashMarker, "Off");
+        EventLog.reset();
+        Globals.reset();
+        return false;
+    }
+    ActiveDisplay = TheDisplay.get();
+
+    auto tick = [&progress] { progress.RegisterTick(); };
+    LoadGlobalSoundStates(tick);
+    progress.RegisterTick();
+    TheGameLogicLayer = std::make_shared<GameLogicLayer>();
+    LoadGlobalScriptStates();
+    progress.RegisterTick();
+    LoadGlobalPictures();
+    progress.RegisterTick();
+    LoadGlobalGameObjects(0, TheGameLogicLayer, tick);
+    progress.RegisterTick();
+    LoadGlobalHotspotObjects(0, TheGameLogicLayer, tick);
+    progress.TurnOffProgressBar();
+
+    ExitHandler = std::move(onExit);
+    Running = true;
+    TheGameLogicLayer->onExitGame = [] { ShutDownGame(); };
+    TheGameLogicLayer->Initialize(0);
+    TheGameLogicLayer->TurnOn();
+    return true;
+}
+
+void ShutDownGame() {
+    if (!Running) return;
+    Running = false;
+    WriteSettingLine(kCrashMarker, "Off");
+    if (auto layer = TheGameLogicLayer) {
+        layer->TurnOff();
+        layer->Release();
+        TheGameLogicLayer.reset();
+    }
+    if (Globals) {
+        ReleasingGlobals = true;
+        for (const GameObjectPtr& object : Globals->GlobalObjects.Values()) {
+            object->TurnOff();
+            object->Release(true);
+        }
+        ReleasingGlobals = false;
+    }
+    Globals.reset();
+    AnimationTimers().clear();
+    EventLog.reset();
+    ActiveDisplay = nullptr;
+    if (TheDisplay) TheDisplay->Shutdown();
+    TheDisplay.reset();
+    if (auto exit = std::move(ExitHandler)) exit();
+}
+
+} // namespace cb

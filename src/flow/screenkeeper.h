@@ -1,0 +1,56 @@
+// The screen keeper: the catalogue of screens, a small cache of loaded ones, and every screen's saved state.
+#pragma once
+
+#include "objects/gameobject.h"
+#include "objects/memento.h"
+#include "text/keyed.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace cb {
+
+struct ScreenInfoEntry {
+    std::string m_strScreenFilePath;
+    std::string m_strScreenName;
+};
+
+struct ScreenCacheEntry {
+    GameObjectPtr m_ptrGameObject;
+    int16_t m_nTimeStamp = 0;
+    bool m_bIsReleased = false;
+};
+
+class ScreenKeeper {
+public:
+    // Reads the catalogue: one screen definition file per line of GamePath + masterFile.
+    void InitializeScreenKeeper(const std::string& screenMasterFileName, const std::shared_ptr<MessageTarget>& logicLayer,
+                                int32_t screenSurface);
+    // The screen of that name, from the cache or loaded, with its saved state applied; nullptr when the
+    // catalogue has no such screen.
+    GameObjectPtr GetScreen(const std::string& screenName);
+    void FreeToReleaseScreen(const GameObjectPtr& screen);
+    void SaveScreen(const GameObjectPtr& screen);
+    void LoadScreen(const GameObjectPtr& screen);
+    void ReleaseScreen(const GameObjectPtr& screen);
+    // Writes every screen's saved state to GamePath\fileName; false when it could not be written.
+    bool SaveGame(const std::string& fileName);
+    void LoadGame(const std::string& fileName);
+    void Release();
+
+    const KeyedCollection<ScreenInfoEntry>& Catalogue() const { return m_cScreenInfo; }
+    const KeyedCollection<ScreenCacheEntry>& Cache() const { return m_cScreenCache; }
+    const KeyedCollection<std::shared_ptr<GameObjectMemento>>& Mementos() const { return m_cMementos; }
+
+private:
+    static bool NeverSaved(const GameObject& screen);
+
+    KeyedCollection<ScreenInfoEntry> m_cScreenInfo;
+    KeyedCollection<ScreenCacheEntry> m_cScreenCache;
+    KeyedCollection<std::shared_ptr<GameObjectMemento>> m_cMementos;
+    std::weak_ptr<MessageTarget> m_ptrLogicLayer;
+    int32_t m_hScreenSurface = 0;
+};
+
+} // namespace cb

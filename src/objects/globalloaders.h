@@ -1,0 +1,21 @@
+// Loading the five global reference files into the registries, once per game.
+#pragma once
+
+#include "objects/gameobject.h"
+
+#include <functional>
+#include <memory>
+
+namespace cb {
+
+// Called once per record loaded, so the progress window can move.
+using ProgressTick = std::function<void()>;
+
+void LoadGlobalSoundStates(const ProgressTick& tick = {});
+void LoadGlobalScriptStates();
+void LoadGlobalPictures();
+void LoadGlobalGameObjects(int32_t surface, const std::shared_ptr<MessageTarget>& logicLayer, const ProgressTick& tick = {});
+void LoadGlobalHotspotObjects(int32_t surface, const std::shared_ptr<MessageTarget>& logicLayer,
+                              const ProgressTick& tick = {});
+
+} // namespace cb

@@ -1,0 +1,87 @@
+// Mementos: taking and applying an object tree's saved state, and reading and writing saved-game records.
+#include "objects/memento.h"
+
+#include "objects/gameobject.h"
+#include "objects/globals.h"
+#include "text/convert.h"
+#include "text/strings.h"
+
+namespace cb {
+
+namespace {
+// Deeper than any object tree a game builds; a file nesting further is damaged and reads no further.
+constexpr int kMaxDepth = 64;
+} // namespace
+
+void GameObjectMemento::SaveToFile(TextStream& savedFile) const {
+    savedFile.WriteLine("begin");
+    savedFile.WriteLine(m_strObjectName);
+    savedFile.WriteLine(m_strCurrentState);
+    savedFile.WriteLine(IntToText(m_nCurrentX));
+    savedFile.WriteLine(IntToText(m_nCurrentY));
+    savedFile.WriteLine(BoolToText(m_bIsVisible));
+    for (const auto& child : m_ptrMementoChildren) child.value->SaveToFile(savedFile);
+    savedFile.WriteLine("end");
+}
+
+bool GameObjectMemento::LoadFromFile(TextStream& savedFile, int depth) {
+    auto line = [&savedFile]() -> std::optional<std::string> {
+        if (savedFile.AtEndOfStream()) return std::nullopt;
+        return savedFile.ReadLine();
+    };
+    auto name = line(), state = line(), x = line(), y = line(), visible = line();
+    if (!visible) return false;
+    m_strObjectName = *name;
+    m_strCurrentState = *state;
+    m_nCurrentX = ToInt16Or(*x, 0);
+    m_nCurrentY = ToInt16Or(*y, 0);
+    m_bIsVisible = ToBool(*visible).value_or(true);
+    for (;;) {
+        auto next = line();
+        if (!next) return false;
+        if (IEquals(*next, "end")) return true;
+        if (depth >= kMaxDepth) return false;
+        auto child = std::make_shared<GameObjectMemento>();
+        bool complete = child->LoadFromFile(savedFile, depth + 1);
+        m_ptrMementoChildren.Set(child->m_strObjectName, child);
+        if (!complete) return false;
+    }
+}
+
+void GameObject::CreateMemento(GameObjectMemento& memento) const {
+    memento.m_strCurrentState = m_colReturnStates.empty() ? CurrentState() : m_colReturnStates.front();
+    memento.m_nCurrentX = xpos;
+    memento.m_nCurrentY = ypos;
+    memento.m_bIsVisible = Visible;
+    memento.m_strObjectName = ObjectName;
+    for (const auto& child : m_children) {
+        auto saved = std::make_shared<GameObjectMemento>();
+        child.value->CreateMemento(*saved);
+        memento.m_ptrMementoChildren.Set(child.value->ObjectName, saved);
+    }
+}
+
+void GameObject::LoadMemento(const GameObjectMemento& memento) {
+    GameObject::ProcessState(memento.m_strCurrentState);
+    ObjectName = memento.m_strObjectName;
+    xpos = memento.m_nCurrentX;
+    ypos = memento.m_nCurrentY;
+    Visible = memento.m_bIsVisible;
+    for (const auto& entry : memento.m_ptrMementoChildren) {
+        const GameObjectMemento& saved = *entry.value;
+        bool matched = false;
+        for (const GameObjectPtr& child : m_children.Values())
+            if (IEquals(child->ObjectName, saved.m_strObjectName)) {
+                child->LoadMemento(saved);
+                matched = true;
+            }
+        if (matched) continue;
+        // Shared objects added to this one during play (collected tools) come back from the globals.
+        if (auto global = FindGlobalObject(saved.m_strObjectName)) {
+            global->LoadMemento(saved);
+            m_children.Add(global->ObjectName, global);
+        }
+    }
+}
+
+} // namespace cb

@@ -1,0 +1,317 @@
+// Game flow: the screen keeper's cache, the tool bar, saved games, and the game logic layer's verbs.
+#include "flow/gamelogic.h"
+#include "flow/screen.h"
+#include "flow/screenkeeper.h"
+#include "game_fixture.h"
+#include "objects/kinds.h"
+
+#include <gtest/gtest.h>
+
+namespace cb {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A small game: screens with a state or two each, a doctor, tools and cursors.
+class FlowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterScreenKinds();
+        game.File("\\Info\\common\\states.txt", {"default",
+                                                 "nothing",
+                                                 "nothing",
+                                                 "nothing",
+                                                 "",
+                                                 "",
+                                                 "open",
+                                                 "nothing",
+                                                 "nothing",
+                                                 "nothing",
+                                                 "",
+                                                 "",
+                                                 "helpmedicalbook",
+                                                 "nothing",
+                                                 "nothing",
+                                                 "nothing",
+                                                 "",
+                                                 "",
+                                                 "toomany",
+                                                 "nothing",
+                                                 "nothing",
+                                                 "nothing",
+                                                 "",
+                                                 ""});
+        game.File("\\Info\\common\\data.txt",
+                  {"<CurrentDirectory>\\states.txt", "nothing", "nothing", "nothing", ""});
+        Lines screens;
+        for (auto [name, type] : {std::pair{"introscreen", "hall"},
+                                  {"tools", "hall"},
+                                  {"cursors", "overlay"},
+                                  {"floor1hall1", "hall"},
+                                  {"dogroom", "hall"},
+                                  {"emptyroom", "hall"},
+                                  {"lab", "hall"},
+                                  {"arcade", "subgame"},
+                                  {"tutorial1", "hall"},
+                                  {"shooterscreen", "hall"}}) {
+            std::string file = std::string("\\Info\\Screens\\") + name + ".txt";
+            game.File(file, {type, name, "0", "0", "800", "600", "\\Info\\common\\data.txt",
+                             std::string("\\Info\\Screens\\") + name + "_children.txt", ""});
+            game.File(std::string("\\Info\\Screens\\") + name + "_children.txt",
+                      {"\\Info\\Screens\\door.txt"});
+            screens.push_back(file);
+        }
+        game.File("\\Info\\Screens\\door.txt",
+                  {"button", "door", "0", "0", "10", "10", "\\Info\\common\\data.txt", "nothing", ""});
+        game.File("\\Info\\screens.txt", {});
+        std::string list;
+        for (const auto &s : screens)
+            list += s + "\r\n";
+        game.Raw("\\Info\\screens.txt", list);
+        for (const char *name :
+             {"doctor", "handcursor", "scalpelcursor", "scalpeltool", "medicalbooktool", "handtool"}) {
+            std::string type = IContains(name, "tool") && !IContains(name, "cursor") ? "tool" : "button";
+            game.File(std::string("\\Info\\Global\\") + name + ".txt",
+                      {type, name, "0", "0", "10", "10", "\\Info\\common\\data.txt", "nothing", ""});
+            Globals->GlobalObjects.Add(
+                name,
+                CreateGameObject(game.Full(std::string("\\Info\\Global\\") + name + ".txt"), 0, nullptr));
+        }
+    }
+
+    std::shared_ptr<GameLogicLayer> StartGame() {
+        auto layer = std::make_shared<GameLogicLayer>();
+        layer->Initialize(0);
+        layer->TurnOn();
+        return layer;
+    }
+
+    tests::GameFixture game;
+};
+
+TEST_F(FlowFixture, ScreenKeeperCachesAgesAndEvictsReleasedScreens) {
+    ScreenKeeper keeper;
+    keeper.InitializeScreenKeeper("\\Info\\screens.txt", nullptr, 0);
+    ASSERT_EQ(keeper.Catalogue().size(), 10u);
+    EXPECT_EQ(keeper.GetScreen("nowhere"), nullptr);
+
+    auto intro = keeper.GetScreen("INTROSCREEN");
+    ASSERT_TRUE(intro);
+    EXPECT_NE(dynamic_cast<ScreenObject *>(intro.get()), nullptr);
+    for (const char *name : {"tools", "cursors", "floor1hall1", "dogroom"})
+        keeper.GetScreen(name);
+    EXPECT_EQ(keeper.GetScreen("introscreen"), intro); // from the cache
+    EXPECT_EQ(keeper.Cache().Find("introscreen")->m_nTimeStamp, 1);
+    EXPECT_EQ(keeper.Cache().Find("tools")->m_nTimeStamp, 4); // aged by every look-up since it was loaded
+
+    // None released: a sixth screen is cached without eviction.
+    keeper.GetScreen("emptyroom");
+    EXPECT_EQ(keeper.Cache().size(), 6u);
+
+    // Released ones go, the oldest first; the tool bar and the cursor layer never do.
+    keeper.FreeToReleaseScreen(keeper.GetScreen("floor1hall1"));
+    keeper.FreeToReleaseScreen(keeper.GetScreen("tools"));
+    keeper.GetScreen("lab");
+    EXPECT_FALSE(keeper.Cache().Contains("floor1hall1"));
+    EXPECT_TRUE(keeper.Cache().Contains("tools"));
+    EXPECT_TRUE(keeper.Mementos().Contains("floor1hall1")); // its state was kept
+
+    // Subgame and tutorial screens are loaded afresh every time and never kept.
+    auto arcade = keeper.GetScreen("arcade");
+    ASSERT_TRUE(arcade);
+    EXPECT_NE(keeper.GetScreen("arcade"), arcade);
+    EXPECT_FALSE(keeper.Cache().Contains("arcade"));
+    keeper.SaveScreen(arcade);
+    EXPECT_FALSE(keeper.Mementos().Contains("arcade"));
+    keeper.Release();
+}
+
+TEST_F(FlowFixture, SavedGameRoundTripsAndSkipsTransientScreens) {
+    {
+        ScreenKeeper keeper;
+        keeper.InitializeScreenKeeper("\\Info\\screens.txt", nullptr, 0);
+        auto lab = keeper.GetScreen("lab");
+        auto door = *lab->Children().Find("door");
+        door->ProcessState("open");
+        door->xpos = -12;
+        door->Visible = false;
+        lab->AddChildObject(FindGlobalObject("scalpeltool")); // collected during play
+        keeper.GetScreen("cursors");
+        keeper.GetScreen("shooterscreen");
+        ASSERT_TRUE(keeper.SaveGame("userdata.txt"));
+        keeper.Release();
+    }
+    std::string saved = game.dir.Read("userdata.txt");
+    EXPECT_EQ(saved.rfind("begin\r\n", 0), 0u);
+    EXPECT_NE(
+        saved.find(
+            "begin\r\nlab\r\ndefault\r\n0\r\n0\r\nTrue\r\nbegin\r\ndoor\r\nopen\r\n-12\r\n0\r\nFalse\r\nend"),
+        std::string::npos);
+    EXPECT_TRUE(saved.ends_with("end\r\nend\r\n"));
+    EXPECT_EQ(saved.find("cursors"), std::string::npos);
+    EXPECT_EQ(saved.find("shooter"), std::string::npos);
+
+    ScreenKeeper next;
+    next.InitializeScreenKeeper("\\Info\\screens.txt", nullptr, 0);
+    next.LoadGame("userdata.txt");
+    auto lab = next.GetScreen("lab");
+    auto door = *lab->Children().Find("door");
+    EXPECT_EQ(door->CurrentState(), "open");
+    EXPECT_EQ(door->xpos, -12);
+    EXPECT_FALSE(door->Visible);
+    EXPECT_TRUE(lab->Children().Contains("scalpeltool")); // the global object came back
+    next.Release();
+}
+
+TEST_F(FlowFixture, SavedGameCutShortKeepsTheWholeRecords) {
+    game.Raw("userdata.txt",
+             "begin\r\nbegin\r\nlab\r\nopen\r\n5\r\n6\r\nTrue\r\nend\r\nbegin\r\ndogroom\r\nopen\r\n1\r\n");
+    ScreenKeeper keeper;
+    keeper.InitializeScreenKeeper("\\Info\\screens.txt", nullptr, 0);
+    keeper.LoadGame("userdata.txt");
+    EXPECT_TRUE(keeper.Mementos().Contains("lab"));
+    EXPECT_FALSE(keeper.Mementos().Contains("dogroom"));
+    EXPECT_EQ(keeper.GetScreen("lab")->xpos, 5);
+    keeper.Release();
+}
+
+TEST_F(FlowFixture, ToolBarLaysOutSixToolsAndScrolls) {
+    auto bar = std::make_shared<ScreenObject>();
+    int16_t w = 0, h = 0;
+    game.File("\\Info\\empty.txt", {"nothing", "nothing", "nothing", "nothing", ""});
+    bar->LoadObject("hall", "tools", game.Full("\\Info\\empty.txt"), 0, nullptr, w, h, "nothing", "", 0);
+    ASSERT_TRUE(bar->IsToolBar());
+    auto add = [&](const std::string &name, const std::string &type) {
+        auto o = std::make_shared<ButtonObject>();
+        o->ObjectName = name;
+        o->ObjectType = type;
+        bar->AddChildObject(o);
+        return o;
+    };
+    auto left = add("scrollleft", "button");
+    auto right = add("scrollright", "button");
+    std::vector<GameObjectPtr> tools;
+    for (int i = 0; i < 6; ++i)
+        tools.push_back(add("t" + std::to_string(i) + "tool", "tool"));
+    EXPECT_FALSE(left->Visible);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(tools[i]->Visible);
+        EXPECT_EQ(tools[i]->xpos, 60 + 85 * i);
+        EXPECT_EQ(tools[i]->ypos, 500);
+    }
+    tools.push_back(add("t6tool", "tool"));
+    EXPECT_TRUE(left->Visible);
+    EXPECT_EQ(left->xpos, 15);
+    EXPECT_EQ(right->xpos, 620);
+    EXPECT_FALSE(tools[6]->Visible);
+
+    Globals->GlobalObjects.Add("t7tool", add("t7tool", "tool"));
+    bar->RemoveChild("t7tool");
+    bar->HandleMessage("addglobalobj_t7tool", nullptr);
+    EXPECT_EQ(bar->ToolOffset(), 2);
+    EXPECT_FALSE(tools[1]->Visible);
+    EXPECT_TRUE(tools[2]->Visible);
+    EXPECT_EQ(tools[2]->xpos, 60);
+
+    auto top = std::make_shared<GameLogicLayer>();
+    bar->SetParent(top);
+    bar->HandleMessage("dectoolcounter", nullptr);
+    EXPECT_EQ(bar->ToolOffset(), 1);
+}
+
+TEST_F(FlowFixture, ToolRequestsAreAnsweredByTheToolBar) {
+    auto layer = StartGame();
+    auto tools = layer->ToolsScreen();
+    ASSERT_TRUE(tools);
+    // Ask for a tool; the tool bar replies "tool_yes_scalpel", which reaches the offering object's script.
+    layer->HandleMessage("tool_scalpel", nullptr);
+    tools->HandleMessage("addglobalobj_scalpeltool", nullptr);
+    ASSERT_TRUE(tools->Children().Contains("scalpeltool"));
+    auto doctor = FindGlobalObject("doctor");
+    layer->HandleMessage("tool_scalpel", nullptr); // already there: the doctor says so
+    EXPECT_EQ(doctor->CurrentState(), "default");  // "alreadyhaveone" is no state of this doctor
+    layer->HandleMessage("tool_a_b_c", nullptr);   // four tokens: ignored
+
+    for (int i = 0; i < 12; ++i) {
+        auto extra = std::make_shared<ButtonObject>();
+        extra->ObjectName = "x" + std::to_string(i) + "tool";
+        extra->ObjectType = "tool";
+        tools->AddChildObject(extra);
+    }
+    layer->HandleMessage("tool_lamp", nullptr);
+    EXPECT_EQ(doctor->CurrentState(), "toomany");
+    layer->TurnOff();
+    layer->Release();
+}
+
+TEST_F(FlowFixture, ScreenChangesToolBarAndHints) {
+    auto layer = StartGame();
+    ASSERT_TRUE(layer->CurrentScreen());
+    EXPECT_EQ(layer->CurrentScreen()->ObjectName, "introscreen");
+    EXPECT_NE(layer->DrawTimerID(), 0);
+
+    layer->HandleMessage("cursor_scalpel", nullptr);
+    EXPECT_EQ(layer->CursorName(), "scalpel");
+    layer->HandleMessage("cs_floor1hall1", nullptr);
+    EXPECT_EQ(layer->ToolsState(), "on");
+    EXPECT_EQ(layer->CursorName(), "scalpel");
+    EXPECT_EQ(FindGlobalObject("doctor")->CurrentState(), "helpmedicalbook");
+
+    FindGlobalObject("doctor")->ProcessState("default");
+    layer->HandleMessage("cs_lab", nullptr);
+    layer->HandleMessage("cs_floor1hall1", nullptr);
+    EXPECT_EQ(FindGlobalObject("doctor")->CurrentState(), "default"); // the hint is given once
+
+    layer->HandleMessage("cs_arcade", nullptr);
+    EXPECT_EQ(layer->ToolsState(), "off");
+    EXPECT_EQ(layer->CursorName(), "hand");
+    layer->HandleMessage("cs_nowhere", nullptr); // not in the catalogue: stay
+    EXPECT_EQ(layer->CurrentScreen()->ObjectName, "arcade");
+    layer->HandleMessage("screenprevious", nullptr);
+    EXPECT_EQ(layer->CurrentScreen()->ObjectName, "floor1hall1");
+
+    layer->TurnOff();
+    EXPECT_EQ(game.dir.Read("HelpSys.txt"), "True\r\nFalse\r\nFalse\r\nFalse\r\nFalse\r\n");
+    EXPECT_NE(game.dir.Read("userdata.txt"), "<missing>");
+    layer->Release();
+
+    // The next run remembers the hint.
+    auto again = StartGame();
+    FindGlobalObject("doctor")->ProcessState("default");
+    again->HandleMessage("cs_floor1hall1", nullptr);
+    EXPECT_EQ(FindGlobalObject("doctor")->CurrentState(), "default");
+    again->HandleMessage("resetgame", nullptr);
+    again->TurnOff();
+    again->Release();
+    EXPECT_EQ(game.dir.Read("userdata.txt"), "<missing>");
+}
+
+TEST_F(FlowFixture, CursorChangeSwallowsTheNextClickAndFramesCount) {
+    auto layer = StartGame();
+    layer->HandleMessage("cs_lab", nullptr);
+    auto door = *layer->CurrentScreen()->Children().Find("door");
+    layer->HandleMessage("cursor_scalpel", nullptr);
+    layer->MapMouseClick(100, 100);
+    EXPECT_EQ(door->CurrActionState(), "");
+    layer->MapMouseClick(100, 100);
+    EXPECT_EQ(door->CurrActionState(), "scalpelmouseclicknot");
+    EXPECT_EQ(layer->Cursor()->xpos, 84);
+    EXPECT_EQ(layer->Cursor()->ypos, 92);
+
+    layer->HandleMessage("exitondemand", nullptr);
+    EXPECT_TRUE(layer->ExitOnDemand());
+    game.platform.timers.Advance(50 * 3499);
+    EXPECT_EQ(layer->FrameCount(), 3499);
+    game.platform.timers.Advance(50);
+    EXPECT_EQ(layer->FrameCount(), 0); // the music starts again here
+
+    bool exited = false;
+    layer->onExitGame = [&] { exited = true; };
+    layer->HandleMessage("exitgame", nullptr);
+    EXPECT_TRUE(exited);
+    layer->TurnOff();
+    layer->Release();
+}
+
+} // namespace
+} // namespace cb
