@@ -94,6 +94,21 @@ bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::functi
     TheGameLogicLayer->onExitGame = [] { ShutDownGame(); };
     TheGameLogicLayer->Initialize(0);
     TheGameLogicLayer->TurnOn();
+
+    // The game window's events reach the game only while a game runs.
+    platform::DisplayInput input;
+    input.mouseMove = [](int x, int y) {
+        if (auto layer = TheGameLogicLayer) layer->MapMouseCoords(static_cast<int16_t>(x), static_cast<int16_t>(y));
+    };
+    input.mouseDown = [](int x, int y, platform::MouseButton) {
+        if (auto layer = TheGameLogicLayer) layer->MapMouseClick(static_cast<int16_t>(x), static_cast<int16_t>(y));
+    };
+    input.keyPress = [](int charCode) {
+        if (charCode != 27) return;
+        if (auto layer = TheGameLogicLayer) layer->HandleMessage("exitondemand", nullptr);
+    };
+    input.closeRequested = [] { ShutDownGame(); };
+    device.SetInput(std::move(input));
     return true;
 }
 
