@@ -11,6 +11,7 @@
 #include "text/eventlog.h"
 #include "text/strings.h"
 #include "text/textfile.h"
+#include "text/trace.h"
 
 namespace cb {
 
@@ -34,6 +35,7 @@ void GameLogicLayer::Initialize(int32_t surface) {
 
 void GameLogicLayer::TurnOn() {
     m_ptrCurrentScreen = m_ptrScreenKeeper->GetScreen("introscreen");
+    if (m_ptrCurrentScreen) Trace("screen", m_ptrCurrentScreen->ObjectName);
     m_ptrMusic = std::make_shared<SoundState>();
     m_ptrMusic->SetName("music");
     m_ptrMusic->Initialize(GamePath + "\\info\\doodle.wma", false);
@@ -45,7 +47,7 @@ void GameLogicLayer::TurnOn() {
 
     m_ptrToolsScreen = m_ptrScreenKeeper->GetScreen("tools");
     if (m_ptrToolsScreen) m_ptrToolsScreen->TurnOn();
-    m_strToolsState = "off";
+    SetToolsState("off");
     m_strCursorName = "hand";
     m_ptrCursorsScreen = m_ptrScreenKeeper->GetScreen("cursors");
     if (m_ptrCursorsScreen) m_ptrCursorsScreen->TurnOn();
@@ -72,6 +74,11 @@ void GameLogicLayer::draw() {
     if (IEquals(m_strToolsState, "on") && m_ptrToolsScreen) m_ptrToolsScreen->RefreshDirectXDD(back, 0, 0);
     if (m_ptrCursorsScreen) m_ptrCursorsScreen->RefreshDirectXDD(back, 0, 0);
     ActiveDisplay->Present();
+}
+
+void GameLogicLayer::SetToolsState(const std::string& state) {
+    if (!IEquals(state, m_strToolsState)) Trace("tools", state);
+    m_strToolsState = state;
 }
 
 void GameLogicLayer::PlaceCursors(int16_t x, int16_t y) {
@@ -126,6 +133,7 @@ void GameLogicLayer::StopMusic() {
 
 void GameLogicLayer::HandleMessage(const std::string& message, GameObject* child) {
     auto self = shared_from_this(); // a verb may end the game while it is handled
+    Trace("message", message);
     auto tokens = SplitNonEmpty(message, "_");
     if (tokens.empty()) return;
     const std::string& verb = tokens[0];
@@ -160,12 +168,12 @@ void GameLogicLayer::HandleMessage(const std::string& message, GameObject* child
         target->HandleMessage(joinedFrom(2), nullptr);
         if (byName) m_ptrScreenKeeper->SaveScreen(target);
     } else if (IContains(message, "subtoydone")) {
-        m_strToolsState = "on";
+        SetToolsState("on");
         HandleMessage("cursor_" + m_strPreviousCursorName, nullptr);
         for (const char* m : {"showtype_patient", "showtype_doctor", "showobj_quit1", "hidetype_canvasobject"})
             SendToCurrent(m);
     } else if (IContains(message, "subtoystart")) {
-        m_strToolsState = "off";
+        SetToolsState("off");
         HandleMessage("cursor_hand", nullptr);
         for (const char* m : {"hidetype_patient", "hidetype_doctor", "showtype_button", "hideobj_quit1",
                               "showtype_canvasobject"})
@@ -196,6 +204,7 @@ void GameLogicLayer::HandleMessage(const std::string& message, GameObject* child
         m_ptrScreenKeeper->LoadScreen(m_ptrPreviousScreen);
         m_ptrCurrentScreen = std::move(m_ptrPreviousScreen);
         m_ptrPreviousScreen.reset();
+        Trace("screen", m_ptrCurrentScreen->ObjectName);
         m_ptrCurrentScreen->TurnOn();
     } else if (IEquals(verb, "cs")) {
         ChangeScreen(word);
@@ -240,6 +249,7 @@ void GameLogicLayer::HandleMessage(const std::string& message, GameObject* child
 void GameLogicLayer::ChangeCursor(const std::string& name) {
     m_strPreviousCursorName = m_strCursorName;
     m_strCursorName = name;
+    Trace("cursor", name);
     if (m_ptrCursor) {
         m_ptrCursor->TurnOff();
         if (m_ptrCursorsScreen) m_ptrCursorsScreen->RemoveChild(m_ptrCursor->ObjectName);
@@ -265,13 +275,14 @@ void GameLogicLayer::ChangeScreen(const std::string& name) {
     m_ptrScreenKeeper->FreeToReleaseScreen(m_ptrPreviousScreen);
     m_ptrPreviousScreen = m_ptrCurrentScreen;
     m_ptrCurrentScreen = next;
+    Trace("screen", m_ptrCurrentScreen->ObjectName);
     m_ptrCurrentScreen->TurnOn();
 
     if (IContains(name, "room") || IContains(name, "hall")) {
-        m_strToolsState = "on";
+        SetToolsState("on");
         if (m_ptrToolsScreen) m_ptrToolsScreen->TurnOn();
     } else {
-        m_strToolsState = "off";
+        SetToolsState("off");
         HandleMessage("cursor_hand", nullptr);
     }
 

@@ -59,6 +59,7 @@ private:
     void Subgame(const std::string& word);
     void Deliver(int16_t x, int16_t y, const std::string& action, bool toScreen);
     void PlaceCursors(int16_t x, int16_t y);
+    void SetToolsState(const std::string& state);
     void SendToCurrent(const std::string& message);
     void ReadHelpHints();
     void WriteHelpHints();

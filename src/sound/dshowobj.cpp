@@ -1,6 +1,8 @@
 // The sound player over one voice of the platform's audio output.
 #include "sound/dshowobj.h"
 
+#include "text/trace.h"
+
 #include "platform/files.h"
 #include "platform/services.h"
 #include "text/strings.h"
@@ -68,6 +70,7 @@ void DShowObj::Remove() {
 
 void DShowObj::Play() {
     if (!m_ptrVoice) return;
+    Trace("sound", m_strFileName);
     m_ptrVoice->SetPositionSeconds(0);
     m_ptrVoice->Play();
 }
