@@ -4,6 +4,10 @@
 #include "objects/factory.h"
 #include "objects/globals.h"
 #include "objects/kinds.h"
+#include "platform/headless/audio_headless.h"
+#include "sound/dshowobj.h"
+#include "sound/soundstate.h"
+#include "sound_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +301,46 @@ TEST_F(Behaviour, ScriptStatementsAndPlaceholders) {
     critter->ProcessState("default");
     critter->HandleMessage("incrementstate", nullptr);
     EXPECT_EQ(critter->CurrentState(), "better1");
+}
+
+TEST_F(Behaviour, LoopingStateEndsWhenItsOneShotSoundHasPlayedThrough) {
+    platform::HeadlessAudio audio;
+    ObjectSpec singer;
+    singer.name = "singer";
+    singer.states = Cat(State("default", "rest"), State("sing", "bounce", "main", "beep"));
+    singer.anims = Cat(Anim("rest", 100, false, {"s1"}), Anim("bounce", 50, true, {"s1 s2"}));
+    singer.frames = Cat(Frame("s1", "stable"), Frame("s2", "stable"));
+    auto object = Make(singer);
+    tests::WriteWav(game.dir.path() + "/Info/singer/beep.snd", tests::Tone(0.3, 22050, 1), 22050, 1);
+    game.Raw("\\Info\\singer\\sounds.txt", "beep\r\n<CurrentDirectory>\\beep.snd\r\nonce\r\n\r\n");
+    game.Raw("\\Info\\singer\\data.txt", "<CurrentDirectory>\\states.txt\r\n<CurrentDirectory>\\anim.txt\r\n"
+                                          "<CurrentDirectory>\\sounds.txt\r\n<CurrentDirectory>\\scripts.txt\r\n\r\n");
+    object = CreateGameObject(game.Full("\\Info\\singer\\object.txt"), 0, top);
+    ASSERT_TRUE(object);
+    object->TurnOn();
+    object->HandleMessage("runstate_sing", nullptr);
+    game.platform.timers.Advance(250);
+    EXPECT_EQ(object->CurrentState(), "sing"); // the loop goes on while the sound plays
+    game.platform.timers.Advance(150);
+    EXPECT_EQ(object->CurrentState(), "default");
+    object->TurnOff();
+}
+
+TEST_F(Behaviour, ScriptThatRemovesItsOwnObjectFinishesSafely) {
+    ObjectSpec spec;
+    spec.name = "holder";
+    spec.states = State("default", "nothing");
+    auto holder = Make(spec);
+    spec.name = "bubble";
+    spec.states = Cat(State("default", "nothing"), State("popped", "nothing"));
+    spec.script = {"begin", "mtp removeobj_<objectname>", "change popped", "mtp gone", "end"};
+    auto bubble = Make(spec);
+    holder->AddChildObject(bubble);
+    holder->TurnOn();
+    bubble.reset(); // only the holder keeps it now
+    (*holder->Children().Find("bubble"))->HandleMessage("useraction_handmouseclick", nullptr);
+    EXPECT_FALSE(holder->Children().Contains("bubble"));
+    EXPECT_EQ(top->received, Lines{"gone"}); // the script ran to its end on the removed object
 }
 
 class MessageRouting : public Behaviour {
