@@ -5,6 +5,8 @@
 #include "flow/gamelogic.h"
 #include "flow/screen.h"
 #include "flow/settings.h"
+#include "kinds/kinds.h"
+#include "subgames/playarea.h"
 #include "objects/drawing.h"
 #include "objects/factory.h"
 #include "objects/globalloaders.h"
@@ -49,6 +51,13 @@ void ProgressBar::TurnOffProgressBar() {
     if (view_) view_->HideProgress();
 }
 
+void RegisterEngineKinds() {
+    RegisterBaseKinds();
+    RegisterScreenKinds();
+    RegisterSpaceKinds();
+    RegisterSubgameKinds();
+}
+
 bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::function<void()> onExit) {
     ProgressBar progress(view);
     progress.TurnOnProgressBar();
@@ -62,8 +71,7 @@ bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::functi
     Globals = std::make_unique<GlobalRegistries>();
     ReleasingGlobals = false;
     AnimationTimers().clear();
-    RegisterBaseKinds();
-    RegisterScreenKinds();
+    RegisterEngineKinds();
 
     TheDisplay = std::make_unique<Display>(device);
     if (!TheDisplay->InitDirectDraw(ColorDepth, Maker.supportEmail)) {

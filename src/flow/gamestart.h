@@ -44,6 +44,9 @@ extern std::unique_ptr<Display> TheDisplay;
 // Turned on at game start when the difficulty is "Easy": the puzzles then come from InfoEasy.
 extern bool EasyContent;
 
+// Makes every object kind of the engine known to the object factory.
+void RegisterEngineKinds();
+
 // Starts the game on device. False when no display could be opened (the player has been told); the program
 // should then end. onExit runs after the game stop has finished (it ends the program).
 bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::function<void()> onExit);

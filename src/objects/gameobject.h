@@ -60,6 +60,10 @@ public:
     int32_t DrawingSurface = 0;
     int32_t PictureHandle = 0;
 
+    // Setting the vertical position through the object, so a kind can follow it (a pie menu lays out its
+    // choices); loading a saved position writes the field directly.
+    virtual void SetYPos(int16_t value) { ypos = value; }
+
     // Parent and children.
     std::shared_ptr<MessageTarget> Parent() const { return m_parent.lock(); }
     // The parent when it is a game object (not the game logic layer).

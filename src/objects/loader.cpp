@@ -405,7 +405,7 @@ void detail::ApplyPreferencesTo(const std::string& line, GameObject& target, boo
         } else if (IEquals(keyword, "xpos")) {
             target.xpos = ToInt16Or(value, target.xpos);
         } else if (IEquals(keyword, "ypos")) {
-            target.ypos = ToInt16Or(value, target.ypos);
+            target.SetYPos(ToInt16Or(value, target.ypos));
         }
     }
     std::string enter = state.empty() ? "default" : state;
