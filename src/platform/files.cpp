@@ -35,11 +35,6 @@ std::string Join(const std::string& dir, std::string_view name) {
     return path;
 }
 
-bool StatIs(const std::string& real, mode_t kind) {
-    struct stat st {};
-    return ::stat(real.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
-}
-
 bool WriteFully(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -138,7 +133,7 @@ std::optional<std::string> FileSystem::Walk(const std::string& normalized, bool 
                 real = Join(real, found->second);
                 break;
             }
-            if (refreshed || !allowRefresh || !listing.ok) return std::nullopt;
+            if (refreshed || !allowRefresh) return std::nullopt;
             refreshed = true; // the name may have appeared since the folder was read
         }
     }
@@ -166,25 +161,32 @@ std::string FileSystem::ResolveForWrite(std::string_view path) {
     return Join(realFolder ? *realFolder : ResolveForWrite(folder), name);
 }
 
-bool FileSystem::FileExists(std::string_view path) {
+std::optional<std::string> FileSystem::ResolveExisting(std::string_view path, struct stat* st) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto real = Resolve(path);
-        if (!real) return false;
-        if (StatIs(*real, S_IFREG)) return true;
-        if (::access(real->c_str(), F_OK) == 0) return false; // a folder, not a file
-        Touched(*real);                                      // gone behind our back: look again
+        if (!real) return std::nullopt;
+        if (::stat(real->c_str(), st) == 0) return real;
+        // Gone behind our back (maybe put back in other capitals): forget it and look once more.
+        Touched(*real);
     }
-    return false;
+    return std::nullopt;
+}
+
+bool FileSystem::FileExists(std::string_view path) {
+    struct stat st {};
+    return ResolveExisting(path, &st) && S_ISREG(st.st_mode);
 }
 
 bool FileSystem::DirectoryExists(std::string_view path) {
-    auto real = Resolve(path);
-    return real && StatIs(*real, S_IFDIR);
+    struct stat st {};
+    return ResolveExisting(path, &st) && S_ISDIR(st.st_mode);
 }
 
 bool FileSystem::Delete(std::string_view path) {
-    auto real = Resolve(path);
-    if (!real || !StatIs(*real, S_IFREG)) return false;
+    struct stat st {};
+    auto real = ResolveExisting(path, &st);
+    if (!real || !S_ISREG(st.st_mode)) return false;
+    // Unlinking needs only the folder's permission, so read-only files go too.
     bool ok = ::unlink(real->c_str()) == 0;
     Touched(*real);
     return ok;
@@ -192,8 +194,10 @@ bool FileSystem::Delete(std::string_view path) {
 
 void FileSystem::Touched(const std::string& realPath) {
     listings_.erase(ParentOf(realPath));
+    std::string under = realPath;
+    under.push_back('/');
     for (auto it = resolved_.begin(); it != resolved_.end();) {
-        if (it->second == realPath || it->second.starts_with(realPath + "/"))
+        if (it->second == realPath || it->second.starts_with(under))
             it = resolved_.erase(it);
         else
             ++it;
@@ -210,8 +214,9 @@ std::vector<std::string> FileSystem::List(std::string_view folder) {
 }
 
 std::optional<std::string> FileSystem::ReadAllBytes(std::string_view path) {
-    auto real = Resolve(path);
-    if (!real) return std::nullopt;
+    struct stat st {};
+    auto real = ResolveExisting(path, &st);
+    if (!real || !S_ISREG(st.st_mode)) return std::nullopt;
     std::FILE* f = std::fopen(real->c_str(), "rb");
     if (!f) return std::nullopt;
     std::string bytes;

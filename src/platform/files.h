@@ -15,6 +15,8 @@
 #include <unordered_set>
 #include <vector>
 
+struct stat;
+
 namespace cb {
 
 // The program's directory, without a trailing separator; every game path is GamePath plus a name.
@@ -30,6 +32,8 @@ enum class OpenMode {
 };
 
 // An open 8-bit text file. Lines read end at CR LF, LF or CR; lines written end with CR LF.
+// Destroying a stream closes it, as releasing a text stream does; a crash before that leaves a Write
+// stream's target as it was.
 class TextStream {
 public:
     ~TextStream();
@@ -93,6 +97,8 @@ private:
         bool ok = false;
     };
     const Listing& ListingOf(const std::string& realDir, bool refresh);
+    // Resolve plus a stat of the result, looking again once when the cached path has gone.
+    std::optional<std::string> ResolveExisting(std::string_view path, struct stat* st);
     std::optional<std::string> Walk(const std::string& normalized, bool allowRefresh);
 
     std::unordered_map<std::string, std::string> resolved_;

@@ -83,10 +83,9 @@ std::string SF_splitRight(std::string_view text, std::string_view needle) {
 size_t SF_InstrRev(std::string_view text, std::string_view needle) {
     if (needle.empty() || Find(text, needle) == 0) return 0;
     if (IEquals(text, needle)) return 1;
-    for (size_t start = text.size(); start >= 1; --start) {
-        size_t p = Find(text, needle, start);
-        if (p != 0) return p;
-    }
+    // The last start position whose slice matches: what trying Find from every start downwards finds.
+    for (size_t i = text.size() - needle.size() + 1; i >= 1; --i)
+        if (IEquals(text.substr(i - 1, needle.size()), needle)) return i;
     return 0;
 }
 
@@ -107,18 +106,39 @@ std::string SF_removeRev(std::string_view text, std::string_view needle) {
     return p == 0 ? std::string(text) : Splice(text, p, needle.size(), "");
 }
 
+namespace {
+// One left-to-right pass. After a cut or a replacement the search goes on at the first character after
+// the inserted text, and everything from there on is still the untouched input: so the pass can copy the
+// input piece by piece instead of re-splicing the whole text at every occurrence.
+std::string ReplacePass(std::string_view text, std::string_view needle, std::string_view newText) {
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 1;
+    for (size_t p; (p = Find(text, needle, from)) != 0; from = p + needle.size()) {
+        out.append(text.substr(from - 1, p - from));
+        out.append(newText);
+    }
+    if (from <= text.size()) out.append(text.substr(from - 1));
+    return out;
+}
+
+// Some needle and newText pairs rebuild the needle at every pass ("aab", "ab" -> "bbaa" grows without
+// end), so when newText is not shorter than the needle the repetition stops at these bounds rather than
+// hang the game. A shorter newText shortens the text at every pass and needs no bound.
+constexpr int kMaxPasses = 2000;
+constexpr size_t kMaxGrownLength = 16384;
+} // namespace
+
 std::string SF_removeAllOnce(std::string_view text, std::string_view needle) {
-    std::string s(text);
-    if (needle.empty()) return s;
-    size_t p = 1;
-    while ((p = Find(s, needle, p)) != 0) s = Splice(s, p, needle.size(), "");
-    return s;
+    if (needle.empty()) return std::string(text);
+    return ReplacePass(text, needle, "");
 }
 
 std::string SF_removeAll(std::string_view text, std::string_view needle) {
     std::string s(text);
     if (needle.empty()) return s;
-    while (Find(s, needle) != 0) s = SF_removeAllOnce(s, needle);
+    // Every pass removes at least one occurrence, so this ends.
+    while (Find(s, needle) != 0) s = ReplacePass(s, needle, "");
     return s;
 }
 
@@ -135,21 +155,21 @@ std::string SF_replaceRev(std::string_view text, std::string_view needle, std::s
 }
 
 std::string SF_replaceAllOnce(std::string_view text, std::string_view needle, std::string_view newText) {
-    std::string s(text);
-    if (needle.empty() || IEquals(needle, newText)) return s;
-    size_t p = 1;
-    while ((p = Find(s, needle, p)) != 0) {
-        s = Splice(s, p, needle.size(), newText);
-        p += newText.size();
-    }
-    return s;
+    if (needle.empty() || IEquals(needle, newText)) return std::string(text);
+    return ReplacePass(text, needle, newText);
 }
 
 std::string SF_replaceAll(std::string_view text, std::string_view needle, std::string_view newText) {
     if (needle.empty() || IEquals(needle, newText)) return std::string(text);
-    if (IContains(newText, needle)) return SF_replaceAllOnce(text, needle, newText);
+    if (IContains(newText, needle)) return ReplacePass(text, needle, newText);
     std::string s(text);
-    while (Find(s, needle) != 0) s = SF_replaceAllOnce(s, needle, newText);
+    const bool shrinks = newText.size() < needle.size();
+    const size_t passLimit = std::max<size_t>(kMaxPasses, 4 * text.size() + 4);
+    const size_t lengthLimit = std::max(kMaxGrownLength, 2 * text.size());
+    for (size_t pass = 0; Find(s, needle) != 0; ++pass) {
+        if (!shrinks && (pass == passLimit || s.size() > lengthLimit)) break;
+        s = ReplacePass(s, needle, newText);
+    }
     return s;
 }
 

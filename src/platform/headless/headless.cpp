@@ -3,12 +3,16 @@
 
 #include "platform/qt/images_qt.h"
 
+#include <limits>
+
 namespace cb::platform {
 
 TimerId VirtualTimers::Start(int32_t intervalMs, TimerCallback callback) {
     if (intervalMs < 1) intervalMs = 1;
-    while (nextId_ == 0 || timers_.count(nextId_)) ++nextId_;
-    TimerId id = nextId_++;
+    // Identifiers count up and wrap past the largest to 1, skipping any still running.
+    while (nextId_ <= 0 || timers_.count(nextId_)) nextId_ = nextId_ <= 0 ? 1 : nextId_ + 1;
+    TimerId id = nextId_;
+    nextId_ = id == std::numeric_limits<TimerId>::max() ? 1 : id + 1;
     timers_[id] = Timer{intervalMs, now_ + intervalMs, nextOrder_++,
                         std::make_shared<TimerCallback>(std::move(callback))};
     return id;
@@ -31,7 +35,6 @@ void VirtualTimers::Advance(int64_t ms) {
         if (next == timers_.end()) break;
         now_ = next->second.due;
         next->second.due += next->second.interval;
-        next->second.order = nextOrder_++;
         // The callback may kill its own timer: hold it while it runs.
         std::shared_ptr<TimerCallback> callback = next->second.callback;
         (*callback)();

@@ -30,7 +30,7 @@ private:
     struct Timer {
         int32_t interval;
         int64_t due;
-        uint64_t order;
+        uint64_t order; // start order, which breaks ties between timers due at the same time
         std::shared_ptr<TimerCallback> callback;
     };
     std::map<TimerId, Timer> timers_;

@@ -12,19 +12,23 @@
 #include <QUrl>
 #include <chrono>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace cb::platform {
 
-QtTimers::~QtTimers() {
-    for (auto& [id, entry] : timers_) delete entry.timer;
-}
+// The owner parents every QTimer, so timers killed with deleteLater but never reached by an event loop
+// again are still freed with the service.
+QtTimers::QtTimers() : owner_(std::make_unique<QObject>()) {}
+
+QtTimers::~QtTimers() = default;
 
 TimerId QtTimers::Start(int32_t intervalMs, TimerCallback callback) {
     while (nextId_ <= 0 || timers_.count(nextId_)) nextId_ = nextId_ <= 0 ? 1 : nextId_ + 1;
-    TimerId id = nextId_++;
-    auto* timer = new QTimer();
+    TimerId id = nextId_;
+    nextId_ = id == std::numeric_limits<TimerId>::max() ? 1 : id + 1;
+    auto* timer = new QTimer(owner_.get());
     timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(intervalMs < 1 ? 1 : intervalMs);
     QObject::connect(timer, &QTimer::timeout, [this, id] { Fire(id); });

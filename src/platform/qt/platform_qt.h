@@ -14,6 +14,7 @@ namespace cb::platform {
 
 class QtTimers : public TimerService {
 public:
+    QtTimers();
     ~QtTimers() override;
     TimerId Start(int32_t intervalMs, TimerCallback callback) override;
     void Kill(TimerId id) override;
@@ -27,6 +28,7 @@ private:
         std::shared_ptr<TimerCallback> callback;
     };
     void Fire(TimerId id);
+    std::unique_ptr<QObject> owner_;
     std::map<TimerId, Entry> timers_;
     TimerId nextId_ = 1;
     bool inCallback_ = false;

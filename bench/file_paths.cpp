@@ -1,0 +1,152 @@
+// Benchmark of game-path resolution: 10,000 Windows-style names in other capitals through the file layer's
+// warm cache, measured against a plain stat() of the same real paths in the same process.
+#include "platform/files.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFolders = 40;
+constexpr int kFilesPerFolder = 250; // 10,000 files in all
+
+struct Tree {
+    std::string root;
+    std::vector<std::string> gameNames; // as game data writes them: backslashes, other capitals
+    std::vector<std::string> realPaths; // what they resolve to
+};
+
+// "HallRoom7" -> "hALLrOOM7": the capitals a definition file might use for a folder made as the first.
+std::string FlipCase(const std::string &s) {
+    std::string out = s;
+    for (char &c : out)
+        c = std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
+                                                        : static_cast<char>(std::toupper(c));
+    return out;
+}
+
+Tree &TheTree() {
+    static Tree tree = [] {
+        Tree t;
+        std::string pattern = (fs::temp_directory_path() / "critterbet-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        t.root = pattern;
+        cb::GamePath = t.root;
+        for (int f = 0; f < kFolders; ++f) {
+            const std::string screen = "HallRoom" + std::to_string(f);
+            const std::string folder = t.root + "/Info/Screens/" + screen + "/Objects";
+            fs::create_directories(folder);
+            for (int i = 0; i < kFilesPerFolder; ++i) {
+                const std::string file = "DoorKnob" + std::to_string(i) + "_State.Txt";
+                std::ofstream(folder + "/" + file) << "state\r\n";
+                t.realPaths.push_back(folder + "/" + file);
+                std::string name = t.root;
+                name.append("\\INFO\\screens\\")
+                    .append(FlipCase(screen))
+                    .append("\\objects\\")
+                    .append(FlipCase(file));
+                t.gameNames.push_back(std::move(name));
+            }
+        }
+        return t;
+    }();
+    return tree;
+}
+
+void WarmCache(const Tree &tree) {
+    for (size_t i = 0; i < tree.gameNames.size(); ++i) {
+        auto real = cb::platform::Files().Resolve(tree.gameNames[i]);
+        if (!real || *real != tree.realPaths[i]) {
+            std::fprintf(stderr, "resolution failed for %s\n", tree.gameNames[i].c_str());
+            std::exit(1);
+        }
+    }
+}
+
+void BM_ResolveWarm(benchmark::State &state) {
+    Tree &tree = TheTree();
+    WarmCache(tree);
+    size_t i = 0;
+    for (auto _ : state) {
+        auto real = cb::platform::Files().Resolve(tree.gameNames[i]);
+        benchmark::DoNotOptimize(real);
+        if (++i == tree.gameNames.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ResolveWarm);
+
+void BM_PlainStat(benchmark::State &state) {
+    Tree &tree = TheTree();
+    size_t i = 0;
+    struct stat st {};
+    for (auto _ : state) {
+        int rc = ::stat(tree.realPaths[i].c_str(), &st);
+        benchmark::DoNotOptimize(rc);
+        if (++i == tree.realPaths.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlainStat);
+
+// What a loader pays to ask for a file: resolution plus the stat that tells a file from a folder.
+void BM_FileExistsWarm(benchmark::State &state) {
+    Tree &tree = TheTree();
+    WarmCache(tree);
+    size_t i = 0;
+    for (auto _ : state) {
+        bool found = cb::platform::Files().FileExists(tree.gameNames[i]);
+        benchmark::DoNotOptimize(found);
+        if (++i == tree.gameNames.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FileExistsWarm);
+
+// Keeps the console output and remembers each benchmark's CPU time per iteration for the closing ratio
+// (CPU time, so other work on the machine does not skew it).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                nsPerLookup[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> nsPerLookup;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    auto &ns = reporter.nsPerLookup;
+    if (ns.count("BM_ResolveWarm") && ns.count("BM_PlainStat") && ns["BM_PlainStat"] > 0) {
+        std::printf("Resolve (warm cache) / stat: %.2fx (target under 2x)\n",
+                    ns["BM_ResolveWarm"] / ns["BM_PlainStat"]);
+        if (ns.count("BM_FileExistsWarm"))
+            std::printf("FileExists (resolve + stat) / stat: %.2fx\n",
+                        ns["BM_FileExistsWarm"] / ns["BM_PlainStat"]);
+    }
+    if (!TheTree().root.empty()) fs::remove_all(TheTree().root);
+    return 0;
+}

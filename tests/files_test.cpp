@@ -1,0 +1,272 @@
+// Tests of the file layer and the loaders' file functions: game paths in any capitals, line endings,
+// the replace-on-close write, appending, and the "not found" message.
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+#include "text/textfile.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace cb {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Files;
+using platform::OpenMode;
+
+class FileLayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GamePath = dir.path();
+        dir.Write("Info/Screens/Hall1/Object.txt", "hall object");
+        dir.Write("Info/Screens/Hall1/Door.BMP", "door");
+        dir.Write("Info/Global/Pics/Sky.bmp", "sky");
+        dir.Write("Settings.txt", "old\r\n");
+    }
+    void TearDown() override { GamePath.clear(); }
+
+    std::string Game(const std::string &name) const { return GamePath + name; }
+    std::vector<std::string> FolderNames(const std::string &relative) const {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(dir.path() + "/" + relative))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    tests::TempDir dir;
+    platform::HeadlessPlatform platform;
+};
+
+TEST_F(FileLayer, ResolvesGamePathsInAnyCapitalsAndSeparators) {
+    struct Row {
+        const char *name;
+        const char *want; // relative real path, or nullptr when nothing must be found
+    };
+    const std::vector<Row> rows = {
+        {"\\Info\\Screens\\Hall1\\Object.txt", "/Info/Screens/Hall1/Object.txt"},
+        {"\\INFO\\screens\\HALL1\\object.TXT", "/Info/Screens/Hall1/Object.txt"},
+        {"/info/screens/hall1/door.bmp", "/Info/Screens/Hall1/Door.BMP"},
+        {"\\Info\\\\Global/pics\\SKY.BMP", "/Info/Global/Pics/Sky.bmp"},
+        {"\\info\\GLOBAL\\", "/Info/Global"},
+        {"\\Info\\Screens\\Hall2\\Object.txt", nullptr},
+        {"\\Info\\Screens\\Hall1\\Missing.txt", nullptr},
+        {"\\Info\\Screens\\Hall1\\Object.txt\\inside", nullptr},
+        {"\\Nothing\\at\\all.txt", nullptr},
+    };
+    for (const Row &r : rows) {
+        std::optional<std::string> got = Files().Resolve(Game(r.name));
+        if (r.want)
+            EXPECT_EQ(got, Game(r.want)) << r.name;
+        else
+            EXPECT_EQ(got, std::nullopt) << r.name;
+    }
+}
+
+TEST_F(FileLayer, TellsFilesFromFolders) {
+    EXPECT_TRUE(DoesFileExist(Game("\\info\\screens\\hall1\\OBJECT.txt")));
+    EXPECT_FALSE(DoesFileExist(Game("\\Info\\Screens")));
+    EXPECT_TRUE(Files().DirectoryExists(Game("\\info\\SCREENS")));
+    EXPECT_FALSE(Files().DirectoryExists(Game("\\Info\\Screens\\Hall1\\Object.txt")));
+    EXPECT_FALSE(DoesFileExist(Game("\\Info\\Screens\\Hall1\\Nope.txt")));
+}
+
+TEST_F(FileLayer, FindsAFileCreatedAfterTheFolderWasCached) {
+    ASSERT_TRUE(Files().Resolve(Game("\\Info\\Screens\\Hall1\\Object.txt")));
+    EXPECT_FALSE(DoesFileExist(Game("\\Info\\Screens\\Hall1\\Late.txt")));
+    dir.Write("Info/Screens/Hall1/LATE.txt", "late");
+    EXPECT_TRUE(DoesFileExist(Game("\\Info\\Screens\\Hall1\\Late.txt")));
+    EXPECT_EQ(Files().Resolve(Game("\\info\\screens\\hall1\\late.TXT")),
+              Game("/Info/Screens/Hall1/LATE.txt"));
+    // A whole new folder too.
+    dir.Write("Info/Screens/Hall9/x.txt", "x");
+    EXPECT_TRUE(DoesFileExist(Game("\\Info\\Screens\\HALL9\\X.TXT")));
+}
+
+TEST_F(FileLayer, NoticesAFileDeletedBehindItsBack) {
+    const std::string name = Game("\\Info\\Screens\\Hall1\\Object.txt");
+    ASSERT_TRUE(DoesFileExist(name));
+    fs::remove(dir.path() + "/Info/Screens/Hall1/Object.txt");
+    EXPECT_FALSE(DoesFileExist(name));
+    EXPECT_EQ(OpenTextFileOrWarn(name, kForReading, false), nullptr);
+    // Put back in other capitals: found under its new spelling, with its new content.
+    dir.Write("Info/Screens/Hall1/OBJECT.TXT", "back again");
+    ASSERT_TRUE(DoesFileExist(name));
+    EXPECT_EQ(Files().ReadAllBytes(name), "back again");
+}
+
+TEST_F(FileLayer, ResolvesANewFileIntoTheRealFolders) {
+    EXPECT_EQ(Files().ResolveForWrite(Game("\\INFO\\screens\\hall1\\New.txt")),
+              Game("/Info/Screens/Hall1/New.txt"));
+    EXPECT_EQ(Files().ResolveForWrite(Game("\\info\\Saves\\Game.sav")), Game("/Info/Saves/Game.sav"));
+    EXPECT_EQ(Files().ResolveForWrite(Game("\\SETTINGS.TXT")), Game("/Settings.txt"));
+}
+
+TEST_F(FileLayer, ReadsLinesEndingInCrLfLfOrCr) {
+    struct Row {
+        const char *what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Row> rows = {
+        {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+        {"LF", "one\ntwo\n", {"one", "two"}},
+        {"CR", "one\rtwo\r", {"one", "two"}},
+        {"last line without a break", "one\r\ntwo", {"one", "two"}},
+        {"mixed", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        {"empty lines", "a\n\nb\r\n\r\n", {"a", "", "b", ""}},
+        {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+        {"one break", "\r\n", {""}},
+        {"empty file", "", {}},
+        {"8-bit text", "caf\xe9 \x80\r\n", {"caf\xe9 \x80"}},
+    };
+    for (const Row &r : rows) {
+        dir.Write("lines.txt", r.bytes);
+        auto stream = OpenTextFileOrWarn(Game("\\LINES.TXT"), kForReading, false);
+        ASSERT_NE(stream, nullptr) << r.what;
+        std::vector<std::string> lines;
+        while (!stream->AtEndOfStream())
+            lines.push_back(stream->ReadLine());
+        EXPECT_EQ(lines, r.lines) << r.what;
+        EXPECT_EQ(stream->ReadLine(), "") << r.what;
+    }
+}
+
+TEST_F(FileLayer, ReadAllGivesWhatIsLeft) {
+    dir.Write("two.txt", "first\r\nsecond\rthird");
+    auto stream = Files().Open(Game("\\two.txt"), OpenMode::Read);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->ReadLine(), "first");
+    EXPECT_EQ(stream->ReadAll(), "second\rthird");
+    EXPECT_TRUE(stream->AtEndOfStream());
+    EXPECT_EQ(ReadAllLines(Game("\\TWO.txt")), (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_TRUE(ReadAllLines(Game("\\none.txt")).empty());
+}
+
+TEST_F(FileLayer, WritesLinesWithCrLf) {
+    auto stream = OpenTextFileOrWarn(Game("\\out.txt"), kForWriting, true);
+    ASSERT_NE(stream, nullptr);
+    stream->WriteLine("x");
+    stream->WriteLine("");
+    stream->Write("y");
+    stream->Write("z");
+    ASSERT_TRUE(stream->Close());
+    EXPECT_EQ(dir.Read("out.txt"), "x\r\n\r\nyz");
+}
+
+TEST_F(FileLayer, AWriteReplacesTheFileOnlyWhenClosed) {
+    auto stream = OpenTextFileOrWarn(Game("\\SETTINGS.txt"), kForWriting, false);
+    ASSERT_NE(stream, nullptr);
+    stream->WriteLine("new");
+    EXPECT_EQ(dir.Read("Settings.txt"), "old\r\n");
+    ASSERT_TRUE(stream->Close());
+    EXPECT_EQ(dir.Read("Settings.txt"), "new\r\n");
+    // No temporary file is left beside it, and the name keeps its spelling.
+    EXPECT_EQ(FolderNames(""), (std::vector<std::string>{"Info", "Settings.txt"}));
+}
+
+TEST_F(FileLayer, AnAbandonedWriteLeavesTheOldFile) {
+    auto stream = Files().Open(Game("\\Settings.txt"), OpenMode::Write);
+    ASSERT_NE(stream, nullptr);
+    stream->WriteLine("half of the new");
+    stream->Abandon();
+    stream.reset();
+    EXPECT_EQ(dir.Read("Settings.txt"), "old\r\n");
+    EXPECT_EQ(FolderNames(""), (std::vector<std::string>{"Info", "Settings.txt"}));
+}
+
+TEST_F(FileLayer, ACrashBeforeCloseLeavesTheOldFile) {
+    const std::string settings = Game("\\Settings.txt");
+    // The child process writes and dies without closing, as a crash or power cut would leave it.
+    EXPECT_EXIT(
+        {
+            auto stream = Files().Open(settings, OpenMode::Write);
+            if (stream) stream->WriteLine("half of the new");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(dir.Read("Settings.txt"), "old\r\n");
+    EXPECT_EQ(FolderNames(""), (std::vector<std::string>{"Info", "Settings.txt"}));
+}
+
+TEST_F(FileLayer, AWriteIntoAMissingFolderFailsWithoutCreatingAnything) {
+    auto stream = Files().Open(Game("\\NoFolder\\x.txt"), OpenMode::Write);
+    ASSERT_NE(stream, nullptr);
+    stream->WriteLine("x");
+    EXPECT_FALSE(stream->Close());
+    EXPECT_FALSE(fs::exists(dir.path() + "/NoFolder"));
+}
+
+TEST_F(FileLayer, AppendAddsAtTheEndAndCreatesAMissingFile) {
+    {
+        auto stream = OpenTextFileOrWarn(Game("\\settings.TXT"), kForAppending, false);
+        ASSERT_NE(stream, nullptr);
+        stream->WriteLine("more");
+    } // released without Close: closing on release keeps what was appended
+    EXPECT_EQ(dir.Read("Settings.txt"), "old\r\nmore\r\n");
+
+    auto stream = OpenTextFileOrWarn(Game("\\Info\\Hints.txt"), kForAppending, true);
+    ASSERT_NE(stream, nullptr);
+    stream->WriteLine("hint1");
+    ASSERT_TRUE(stream->Close());
+    EXPECT_EQ(dir.Read("Info/Hints.txt"), "hint1\r\n");
+    EXPECT_TRUE(platform.messages.shown.empty());
+}
+
+TEST_F(FileLayer, AReplaceStreamWritesEachLineThrough) {
+    auto stream = Files().Open(Game("\\log.txt"), OpenMode::Replace);
+    ASSERT_NE(stream, nullptr);
+    stream->WriteLine("kept even if the game dies now");
+    EXPECT_EQ(dir.Read("log.txt"), "kept even if the game dies now\r\n");
+}
+
+TEST_F(FileLayer, AMissingFileWithoutTheCreateFlagIsReportedByName) {
+    const std::string path = Game("\\Info\\Screens\\Hall1\\Gone.txt");
+    EXPECT_EQ(OpenTextFileOrWarn(path, kForReading, false), nullptr);
+    EXPECT_EQ(OpenTextFileOrWarn(path, kForAppending, false), nullptr);
+    ASSERT_EQ(platform.messages.shown.size(), 2u);
+    for (const auto &shown : platform.messages.shown) {
+        EXPECT_EQ(shown.title, "Critterbet");
+        EXPECT_EQ(shown.text, "File " + path + " not found");
+        EXPECT_EQ(shown.buttons, platform::Buttons::Ok);
+    }
+    EXPECT_FALSE(fs::exists(dir.path() + "/Info/Screens/Hall1/Gone.txt"));
+}
+
+TEST_F(FileLayer, TheCreateFlagMakesAMissingFileSilently) {
+    auto written = OpenTextFileOrWarn(Game("\\Info\\Saved.txt"), kForWriting, true);
+    ASSERT_NE(written, nullptr);
+    written->WriteLine("saved");
+    ASSERT_TRUE(written->Close());
+    EXPECT_EQ(dir.Read("Info/Saved.txt"), "saved\r\n");
+
+    auto read = OpenTextFileOrWarn(Game("\\Info\\Empty.txt"), kForReading, true);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->AtEndOfStream());
+    EXPECT_EQ(dir.Read("Info/Empty.txt"), "");
+    EXPECT_TRUE(platform.messages.shown.empty());
+}
+
+TEST_F(FileLayer, DeleteFileIfExistsTakesReadOnlyFilesAndIgnoresTheRest) {
+    const std::string real = dir.path() + "/Info/Screens/Hall1/Door.BMP";
+    ::chmod(real.c_str(), 0444);
+    DeleteFileIfExists(Game("\\info\\screens\\hall1\\door.bmp"));
+    EXPECT_FALSE(fs::exists(real));
+    EXPECT_FALSE(DoesFileExist(Game("\\Info\\Screens\\Hall1\\Door.BMP")));
+    DeleteFileIfExists(Game("\\Info\\Screens\\Hall1\\Door.BMP")); // already gone
+    DeleteFileIfExists(Game("\\Info\\Screens"));                  // a folder stays
+    EXPECT_TRUE(fs::is_directory(dir.path() + "/Info/Screens"));
+    EXPECT_TRUE(platform.messages.shown.empty());
+}
+
+} // namespace
+} // namespace cb

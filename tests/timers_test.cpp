@@ -1,0 +1,227 @@
+// Tests of the timer services: the virtual timers' order and ties, killing from inside callbacks,
+// identifiers, and the Qt timers on a real event loop.
+#include "platform/headless/headless.h"
+#include "platform/qt/platform_qt.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace cb::platform {
+namespace {
+
+// What fired, and when.
+struct Fired {
+    std::string name;
+    int64_t at;
+    bool operator==(const Fired &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Fired &f) {
+    return out << f.name << "@" << f.at;
+}
+
+class VirtualTimerTest : public ::testing::Test {
+protected:
+    TimerId StartLogged(const std::string &name, int32_t interval) {
+        return timers.Start(interval, [this, name] { fired.push_back({name, timers.NowMs()}); });
+    }
+
+    VirtualTimers timers;
+    std::vector<Fired> fired;
+};
+
+TEST_F(VirtualTimerTest, FiresDueTimersInTimeOrder) {
+    StartLogged("frame", 50);
+    StartLogged("anim", 30);
+    timers.Advance(100);
+    EXPECT_EQ(fired,
+              (std::vector<Fired>{{"anim", 30}, {"frame", 50}, {"anim", 60}, {"anim", 90}, {"frame", 100}}));
+    EXPECT_EQ(timers.NowMs(), 100);
+    fired.clear();
+    timers.Advance(19);
+    EXPECT_TRUE(fired.empty());
+    timers.Advance(1);
+    EXPECT_EQ(fired, (std::vector<Fired>{{"anim", 120}}));
+}
+
+TEST_F(VirtualTimerTest, TiesFireInStartOrder) {
+    // "fast" has fired twice before both fall due at 60; it was started first, so it still goes first.
+    StartLogged("fast", 20);
+    StartLogged("slow", 60);
+    timers.Advance(60);
+    EXPECT_EQ(fired, (std::vector<Fired>{{"fast", 20}, {"fast", 40}, {"fast", 60}, {"slow", 60}}));
+    fired.clear();
+    StartLogged("late", 60); // now 60, due at 120 with the others
+    timers.Advance(60);
+    EXPECT_EQ(fired,
+              (std::vector<Fired>{{"fast", 80}, {"fast", 100}, {"fast", 120}, {"slow", 120}, {"late", 120}}));
+}
+
+TEST_F(VirtualTimerTest, ATimerCanKillItselfInsideItsCallback) {
+    int calls = 0;
+    TimerId id = 0;
+    id = timers.Start(10, [&] {
+        ++calls;
+        timers.Kill(id);
+    });
+    timers.Advance(100);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(timers.IsRunning(id));
+    EXPECT_EQ(timers.RunningCount(), 0u);
+}
+
+TEST_F(VirtualTimerTest, KillingAnotherTimerDueAtTheSameTimeStopsIt) {
+    TimerId victim = 0;
+    timers.Start(50, [&] {
+        fired.push_back({"killer", timers.NowMs()});
+        timers.Kill(victim);
+    });
+    victim = StartLogged("victim", 50);
+    timers.Advance(200);
+    EXPECT_EQ(fired, (std::vector<Fired>{{"killer", 50}, {"killer", 100}, {"killer", 150}, {"killer", 200}}));
+}
+
+TEST_F(VirtualTimerTest, ATimerStartedInsideACallbackCountsFromThatMoment) {
+    timers.Start(100, [&] {
+        if (fired.empty()) StartLogged("child", 30);
+        fired.push_back({"parent", timers.NowMs()});
+    });
+    timers.Advance(200);
+    EXPECT_EQ(fired, (std::vector<Fired>{
+                         {"parent", 100}, {"child", 130}, {"child", 160}, {"child", 190}, {"parent", 200}}));
+}
+
+TEST_F(VirtualTimerTest, IdentifiersAreNonZeroAndUniqueAmongRunningTimers) {
+    std::set<TimerId> running;
+    std::vector<TimerId> started;
+    for (int i = 0; i < 200; ++i)
+        started.push_back(timers.Start(10 + i, [] {}));
+    for (size_t i = 0; i < started.size(); i += 2)
+        timers.Kill(started[i]);
+    for (size_t i = 1; i < started.size(); i += 2)
+        running.insert(started[i]);
+    for (int i = 0; i < 200; ++i) {
+        TimerId id = timers.Start(5, [] {});
+        EXPECT_NE(id, 0);
+        EXPECT_TRUE(running.insert(id).second) << "identifier " << id << " handed out twice";
+    }
+    EXPECT_EQ(timers.RunningCount(), running.size());
+    timers.Kill(12345678); // unknown: nothing happens
+    EXPECT_EQ(timers.RunningCount(), running.size());
+}
+
+TEST_F(VirtualTimerTest, IsTheClockOfTheHeadlessPlatform) {
+    HeadlessPlatform headless;
+    int frames = 0;
+    Timers().Start(50, [&] { ++frames; });
+    headless.timers.Advance(200);
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(Time().NowMs(), 200);
+}
+
+// The real timers run on a Qt event loop; the checks count callbacks and never measure time.
+class QtTimerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+
+    // Runs the event loop until done() holds; false when it did not within a generous safety bound.
+    template <typename Done> bool RunUntil(Done done) {
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (done()) loop.quit();
+        });
+        QTimer safety;
+        safety.setSingleShot(true);
+        bool timedOut = false;
+        QObject::connect(&safety, &QTimer::timeout, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        poll.start();
+        safety.start(10000);
+        loop.exec();
+        return !timedOut;
+    }
+
+    void Drain(int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    int argc = 1;
+    char name[16] = "cb_tests";
+    char *argv[2] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+};
+
+TEST_F(QtTimerTest, KillInsideCallbacksStopsTimersForGood) {
+    QtTimers timers;
+    int own = 0, other = 0;
+    TimerId self = 0, victim = 0;
+    victim = timers.Start(1, [&] { ++other; });
+    self = timers.Start(1, [&] {
+        if (++own == 3) {
+            timers.Kill(self);
+            timers.Kill(victim);
+        }
+    });
+    EXPECT_NE(self, victim);
+    ASSERT_TRUE(RunUntil([&] { return own >= 3; }));
+    const int otherAtKill = other;
+    Drain(20);
+    EXPECT_EQ(own, 3);
+    EXPECT_EQ(other, otherAtKill);
+    EXPECT_FALSE(timers.IsRunning(self));
+    EXPECT_FALSE(timers.IsRunning(victim));
+}
+
+TEST_F(QtTimerTest, CallbacksNeverOverlap) {
+    QtTimers timers;
+    int inside = 0, overlaps = 0, outerCalls = 0, innerCalls = 0;
+    TimerId outer = 0;
+    outer = timers.Start(1, [&] {
+        ++inside;
+        ++outerCalls;
+        timers.Kill(outer);
+        // A nested event loop, as a message box runs one: the other timer's ticks must not come in here.
+        QEventLoop nested;
+        QTimer::singleShot(30, &nested, &QEventLoop::quit);
+        nested.exec();
+        --inside;
+    });
+    timers.Start(1, [&] {
+        if (inside) ++overlaps;
+        ++innerCalls;
+    });
+    ASSERT_TRUE(RunUntil([&] { return outerCalls == 1 && inside == 0 && innerCalls > 0; }));
+    EXPECT_EQ(overlaps, 0);
+}
+
+TEST_F(QtTimerTest, IdentifiersAreNonZeroAndUnique) {
+    QtTimers timers;
+    std::set<TimerId> ids;
+    for (int i = 0; i < 50; ++i) {
+        TimerId id = timers.Start(1000, [] {});
+        EXPECT_NE(id, 0);
+        EXPECT_TRUE(ids.insert(id).second);
+    }
+    for (TimerId id : ids)
+        timers.Kill(id);
+    for (TimerId id : ids)
+        EXPECT_FALSE(timers.IsRunning(id));
+}
+
+} // namespace
+} // namespace cb::platform
