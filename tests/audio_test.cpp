@@ -383,7 +383,7 @@ TEST_F(HeadlessAudioTest, ANewVirtualClockStartsCountingAfresh) {
 // A program that installed no audio still runs: nothing decodes, every file says why, voices keep time.
 TEST(NoAudioInstalled, FilesAreUnplayableAndVoicesStillKeepTime) {
     HeadlessPlatform platform;
-    ASSERT_EQ(InstalledAudio(), nullptr);
+    InstallAudio(nullptr); // the platform's own headless audio steps aside
     TempDir dir;
     const std::string path = dir.path() + "/tone.wav";
     tests::WriteWav(path, Tone(0.2, kMixRate, 2), kMixRate, 2);

@@ -63,8 +63,12 @@ bool RecordingShell::AcquireSingleInstance(std::string_view) { return !anotherIn
 HeadlessPlatform::HeadlessPlatform(uint32_t seed) : images_(std::make_unique<QtImages>()), previous_(Current()) {
     Install(Services{&timers, &timers, &messages, &shell, images_.get()});
     SeedRandomSources(seed);
+    audio_ = std::make_unique<HeadlessAudio>();
 }
 
-HeadlessPlatform::~HeadlessPlatform() { Install(previous_); }
+HeadlessPlatform::~HeadlessPlatform() {
+    audio_.reset();
+    Install(previous_);
+}
 
 } // namespace cb::platform

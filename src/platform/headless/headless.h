@@ -3,6 +3,7 @@
 // Tests and the headless player install it; nothing here waits, blocks or depends on the real clock.
 #pragma once
 
+#include "platform/headless/audio_headless.h"
 #include "platform/services.h"
 
 #include <deque>
@@ -79,10 +80,13 @@ public:
     VirtualTimers timers;
     ScriptedMessageBoxes messages;
     RecordingShell shell;
+    // Sounds decoded for real and played on the virtual clock; installed while the platform lives.
+    HeadlessAudio& audio() { return *audio_; }
 
 private:
     std::unique_ptr<Images> images_;
     Services previous_;
+    std::unique_ptr<HeadlessAudio> audio_;
 };
 
 } // namespace cb::platform
