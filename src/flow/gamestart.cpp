@@ -6,6 +6,7 @@
 #include "flow/screen.h"
 #include "flow/settings.h"
 #include "kinds/kinds.h"
+#include "puzzles/puzzle.h"
 #include "subgames/playarea.h"
 #include "objects/drawing.h"
 #include "objects/factory.h"
@@ -19,7 +20,6 @@
 namespace cb {
 
 std::unique_ptr<Display> TheDisplay;
-bool EasyContent = false;
 
 namespace {
 std::function<void()> ExitHandler;
@@ -56,6 +56,7 @@ void RegisterEngineKinds() {
     RegisterScreenKinds();
     RegisterSpaceKinds();
     RegisterSubgameKinds();
+    RegisterPuzzleKinds();
 }
 
 bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::function<void()> onExit) {

@@ -41,8 +41,6 @@ private:
 
 // The display of the running game; nullptr before the start and after the stop.
 extern std::unique_ptr<Display> TheDisplay;
-// Turned on at game start when the difficulty is "Easy": the puzzles then come from InfoEasy.
-extern bool EasyContent;
 
 // Makes every object kind of the engine known to the object factory.
 void RegisterEngineKinds();

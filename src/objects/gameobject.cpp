@@ -107,7 +107,7 @@ std::string GameObject::GetRootObjectName() const {
 
 void GameObject::SetPuzzlePieceInfo(const PuzzlePieceMemento& val) {
     if (!m_ptrPuzzlePiece) m_ptrPuzzlePiece = std::make_shared<PuzzlePieceMemento>();
-    m_ptrPuzzlePiece->CopyVal(val);
+    m_ptrPuzzlePiece->AssignFrom(val);
 }
 
 // ---- states and animation ----

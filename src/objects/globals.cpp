@@ -10,6 +10,7 @@ bool ReleasingGlobals = false;
 std::string DifficultyLevel = "Normal";
 bool PersonalizeOn = false;
 std::string ProductPageUrl;
+bool EasyContent = false;
 
 namespace {
 template <typename T> T FindIn(KeyedCollection<T> GlobalRegistries::*registry, const std::string& name) {

@@ -38,6 +38,8 @@ extern bool ReleasingGlobals;
 extern std::string DifficultyLevel;
 extern bool PersonalizeOn;
 extern std::string ProductPageUrl;
+// Turned on at game start when the difficulty is "Easy": the puzzles then come from InfoEasy.
+extern bool EasyContent;
 
 std::shared_ptr<GameObject> FindGlobalObject(const std::string& name);
 std::shared_ptr<SoundState> FindGlobalSoundState(const std::string& name);

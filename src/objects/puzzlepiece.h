@@ -1,4 +1,4 @@
-// The puzzle piece record an object carries behind PuzzlePieceInfo.
+// The puzzle piece record an object carries behind PuzzlePieceInfo: motion, state, layers.
 #pragma once
 
 #include "script/scriptstate.h"
@@ -10,39 +10,35 @@
 namespace cb {
 
 struct PuzzlePieceMemento {
-    bool m_bMovable = false;
-    bool m_bVisible = false;
+    std::string m_strName;
+    std::string m_strType;
+    int16_t m_nVelocityX = 0;
+    int16_t m_nVelocityY = 0;
     int16_t m_nAccelerationX = 0;
     int16_t m_nAccelerationY = 0;
     int16_t m_nMass = 0;
     int16_t m_nTemperature = 0;
-    int16_t m_nVelocityX = 0;
-    int16_t m_nVelocityY = 0;
+    int16_t m_nAngle = 0;
+    bool m_bMovable = false;
     int16_t m_nXPos = 0;
     int16_t m_nYPos = 0;
     int16_t m_nGridPosX = 0;
     int16_t m_nGridPosY = 0;
-    std::string m_strName;
     std::string m_strState;
+    bool m_bVisible = false;
     std::string m_strSubType;
-    int16_t m_nAngle = 0;
     std::string m_strTag;
-    std::vector<variable> m_colLayers;
+    std::vector<variable> m_ptrLayers;
 
-    // Copies every field of val, the layers as new variables with the same name and value (not the type).
-    void CopyVal(const PuzzlePieceMemento& val) {
-        std::vector<variable> layers;
-        layers.reserve(val.m_colLayers.size());
-        for (const variable& layer : val.m_colLayers) {
-            variable copy;
-            copy.m_strName = layer.m_strName;
-            copy.m_pValue = layer.m_pValue;
-            copy.m_strType.clear();
-            layers.push_back(std::move(copy));
-        }
-        *this = val;
-        m_colLayers = std::move(layers);
-    }
+    // Appends a layer unless the last one has that name already; true when one was added.
+    bool AddLayer(const std::string& name);
+    // Removes the first layer of that name; true when one was removed.
+    bool RemoveLayer(const std::string& name);
+    // Copies every field, the type included, with a fresh copy of the layers, into dest.
+    void CopyVal(PuzzlePieceMemento& dest) const { dest = *this; }
+    // What assigning a record to a piece copies: every field but the type; each layer as a new variable with
+    // its name and value.
+    void AssignFrom(const PuzzlePieceMemento& val);
 };
 
 } // namespace cb
