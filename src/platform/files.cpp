@@ -2,8 +2,10 @@
 #include "platform/files.h"
 
 #include "text/strings.h"
+#include "text/trace.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -70,6 +72,7 @@ bool Commit(const std::string& temporary, const std::string& target) {
         ::unlink(temporary.c_str());
         return false;
     }
+    Trace("write", target);
     int dirFd = ::open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY);
     if (dirFd >= 0) {
         ::fsync(dirFd);
@@ -90,6 +93,49 @@ std::string NormalizePath(std::string_view path) {
     }
     if (out.size() > 1 && out.back() == '/') out.pop_back();
     return out;
+}
+
+std::string ConfigureGameFolder(const std::string& programFolder) {
+    GamePath = programFolder;
+    FileSystem& files = Files();
+    files.UseGameFolder(programFolder, "");
+    // A folder marked read-only counts as read-only for everyone, root included, so an installed game keeps
+    // its program folder clean.
+    struct stat st {};
+    bool writable = ::stat(programFolder.c_str(), &st) == 0 && (st.st_mode & 0222) != 0 &&
+                    ::access(programFolder.c_str(), W_OK) == 0;
+    if (writable) return "The game's files are kept in its program folder " + programFolder;
+
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.local/share";
+    else
+        base = std::filesystem::temp_directory_path().string();
+    std::string userFolder = base + "/critterbet";
+    std::error_code error;
+    bool fresh = !std::filesystem::exists(userFolder, error);
+    std::filesystem::create_directories(userFolder, error);
+    if (fresh) {
+        // The program folder's own copies are the starting values, copied once when the folder is made.
+        for (const auto& entry : std::filesystem::directory_iterator(programFolder, error)) {
+            if (entry.is_regular_file(error) && files.IsGameWritten(entry.path().string()) &&
+                entry.path().extension() == ".txt")
+                std::filesystem::copy_file(entry.path(), userFolder + "/" + entry.path().filename().string(), error);
+        }
+        auto found = files.Resolve(programFolder + "/images/person");
+        std::filesystem::path pictures = found ? *found : std::string();
+        if (found && std::filesystem::is_directory(pictures, error)) {
+            std::filesystem::create_directories(userFolder + "/images/person", error);
+            for (const auto& entry : std::filesystem::directory_iterator(pictures, error))
+                if (entry.is_regular_file(error))
+                    std::filesystem::copy_file(entry.path(), userFolder + "/images/person/" + entry.path().filename().string(),
+                                               error);
+        }
+    }
+    files.UseGameFolder(programFolder, userFolder);
+    return "The program folder " + programFolder + " is read-only: the game's files are kept in " + userFolder;
 }
 
 FileSystem& Files() {
@@ -140,8 +186,34 @@ std::optional<std::string> FileSystem::Walk(const std::string& normalized, bool 
     return real;
 }
 
-std::optional<std::string> FileSystem::Resolve(std::string_view path) {
+bool FileSystem::IsGameWritten(std::string_view path) const {
+    if (programFolder_.empty()) return false;
+    std::string lower = ToLower(NormalizePath(path));
+    if (lower.size() <= programFolder_.size() + 1 || !lower.starts_with(programFolder_) ||
+        lower[programFolder_.size()] != '/')
+        return false;
+    std::string_view rest = std::string_view(lower).substr(programFolder_.size() + 1);
+    // Files directly in the program folder (settings, crash marker, saved game, hints, log) and the pictures
+    // of the personalised cursor.
+    return rest.find('/') == std::string_view::npos || rest.starts_with("images/person/");
+}
+
+std::string FileSystem::MapWritable(std::string_view path) const {
+    if (userFolder_.empty() || !IsGameWritten(path)) return std::string(path);
     std::string normalized = NormalizePath(path);
+    return userFolder_ + normalized.substr(programFolder_.size());
+}
+
+void FileSystem::UseGameFolder(const std::string& programFolder, const std::string& userFolder) {
+    programFolder_ = ToLower(NormalizePath(programFolder));
+    userFolder_ = userFolder.empty() ? std::string() : NormalizePath(userFolder);
+    writableFolder_ = userFolder_.empty() ? NormalizePath(programFolder) : userFolder_;
+    resolved_.clear();
+    listings_.clear();
+}
+
+std::optional<std::string> FileSystem::Resolve(std::string_view path) {
+    std::string normalized = NormalizePath(userFolder_.empty() ? std::string(path) : MapWritable(path));
     if (normalized.empty()) return std::nullopt;
     std::string key = ToLower(normalized);
     if (auto hit = resolved_.find(key); hit != resolved_.end()) return hit->second;
@@ -151,7 +223,12 @@ std::optional<std::string> FileSystem::Resolve(std::string_view path) {
 }
 
 std::string FileSystem::ResolveForWrite(std::string_view path) {
-    std::string normalized = NormalizePath(path);
+    std::string normalized = NormalizePath(userFolder_.empty() ? std::string(path) : MapWritable(path));
+    if (!userFolder_.empty() && normalized.starts_with(userFolder_ + "/")) {
+        // The per-user folder may not have the sub-folder yet (the personal pictures).
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(normalized).parent_path(), ignored);
+    }
     if (auto real = Resolve(normalized)) return *real;
     size_t slash = normalized.rfind('/');
     if (slash == std::string::npos) return normalized;
@@ -188,6 +265,7 @@ bool FileSystem::Delete(std::string_view path) {
     if (!real || !S_ISREG(st.st_mode)) return false;
     // Unlinking needs only the folder's permission, so read-only files go too.
     bool ok = ::unlink(real->c_str()) == 0;
+    if (ok) Trace("write", *real);
     Touched(*real);
     return ok;
 }
@@ -257,6 +335,7 @@ std::unique_ptr<TextStream> FileSystem::Open(std::string_view path, OpenMode mod
         stream->file_ = std::fopen(stream->target_.c_str(), mode == OpenMode::Append ? "ab" : "wb");
         Touched(stream->target_);
         if (!stream->file_) return nullptr;
+        Trace("write", stream->target_);
         return stream;
     }
     }

@@ -90,7 +90,18 @@ public:
     // Forgets what the cache knows of the folder holding realPath (after a write or delete).
     void Touched(const std::string& realPath);
 
+    // Where the files the game writes live: the program folder when it is writable, otherwise a per-user
+    // folder (starting as a copy of the program folder's own copies). Decided once, at start.
+    void UseGameFolder(const std::string& programFolder, const std::string& userFolder);
+    // The folder the game's own files are written to (the program folder unless it is read-only).
+    const std::string& WritableFolder() const { return writableFolder_; }
+    // Whether a path names a file the game writes (settings, saved game, hints, log, personal pictures).
+    bool IsGameWritten(std::string_view path) const;
+
 private:
+    // A path of a file the game writes, moved into the per-user folder when the program folder is read-only.
+    std::string MapWritable(std::string_view path) const;
+
     struct Listing {
         std::unordered_map<std::string, std::string> byLower;
         std::unordered_set<std::string> exact;
@@ -103,7 +114,15 @@ private:
 
     std::unordered_map<std::string, std::string> resolved_;
     std::unordered_map<std::string, Listing> listings_;
+    std::string programFolder_;      // normalized, lower case, for comparisons
+    std::string userFolder_;         // empty unless the game's files go there
+    std::string writableFolder_;
 };
+
+// Sets GamePath to the program folder and decides where the game's own files go: the program folder when it
+// is writable, otherwise "$XDG_DATA_HOME/critterbet" (default "~/.local/share/critterbet"). Returns a line
+// saying which, for the log.
+std::string ConfigureGameFolder(const std::string& programFolder);
 
 // The program's file layer.
 FileSystem& Files();

@@ -1,6 +1,8 @@
 // Timers, clock, message boxes and the shell on Qt 6.
 #include "platform/qt/platform_qt.h"
 
+#include "platform/files.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -99,9 +101,11 @@ void QtShell::Beep() { QApplication::beep(); }
 
 bool QtShell::AcquireSingleInstance(std::string_view name) {
     if (lockFd_ >= 0) return true;
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // The lock lives where the game keeps its own files, so one copy runs per program folder and user.
+    QString dir = QString::fromStdString(Files().WritableFolder());
+    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty()) dir = QDir::tempPath();
-    QString path = dir + "/" + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + ".lock";
+    QString path = dir + "/." + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + ".lock";
     int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return true; // no lock can be had: let the game run rather than refuse
     // flock dies with the process, so a crashed run never leaves the lock held.
