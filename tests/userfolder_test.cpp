@@ -1,0 +1,82 @@
+// Where the game keeps its own files: the program folder when writable, else a per-user folder.
+#include "platform/files.h"
+#include "temp_dir.h"
+#include "text/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace cb {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class UserFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedGamePath_ = GamePath;
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        savedXdg_ = xdg ? xdg : "";
+        ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        program.Write("Info/screens.txt", "\\Info\\a.txt\r\n");
+        program.Write("DifficultyLevel.txt", "Hard\r\n");
+        program.Write("images/person/doctorsuit.bmp", "suit");
+    }
+    void TearDown() override {
+        ::chmod(program.path().c_str(), 0755);
+        if (savedXdg_.empty()) ::unsetenv("XDG_DATA_HOME");
+        else ::setenv("XDG_DATA_HOME", savedXdg_.c_str(), 1);
+        platform::ConfigureGameFolder(savedGamePath_.empty() ? "/" : savedGamePath_);
+        GamePath = savedGamePath_;
+    }
+
+    tests::TempDir program;
+    tests::TempDir data;
+    std::string savedGamePath_;
+    std::string savedXdg_;
+};
+
+TEST_F(UserFolder, WritableProgramFolderKeepsEverything) {
+    platform::ConfigureGameFolder(program.path());
+    auto file = OpenTextFileOrWarn(GamePath + "\\userdata.txt", kForWriting, true);
+    file->WriteLine("begin");
+    file->Close();
+    EXPECT_EQ(program.Read("userdata.txt"), "begin\r\n");
+    EXPECT_FALSE(std::filesystem::exists(data.path() + "/critterbet"));
+}
+
+TEST_F(UserFolder, ReadOnlyProgramFolderSendsWritesToThePerUserFolder) {
+    ::chmod(program.path().c_str(), 0555);
+    std::string said = platform::ConfigureGameFolder(program.path());
+    EXPECT_NE(said.find("read-only"), std::string::npos);
+    const std::string user = data.path() + "/critterbet";
+
+    // The program folder's copies are the starting values.
+    EXPECT_EQ(ReadAllLines(GamePath + "\\difficultylevel.txt"), std::vector<std::string>{"Hard"});
+    auto settings = OpenTextFileOrWarn(GamePath + "\\DifficultyLevel.txt", kForWriting, true);
+    settings->WriteLine("Easy");
+    ASSERT_TRUE(settings->Close());
+    EXPECT_EQ(ReadFile(user + "/DifficultyLevel.txt"), "Easy\r\n");
+    EXPECT_EQ(program.Read("DifficultyLevel.txt"), "Hard\r\n");
+
+    // Personal pictures go there too; other content is read from the program folder.
+    ASSERT_TRUE(platform::Files().WriteAllBytes(GamePath + "\\images\\person\\face.bmp", "face"));
+    EXPECT_TRUE(std::filesystem::exists(user + "/images/person/face.bmp"));
+    EXPECT_EQ(platform::Files().ReadAllBytes(GamePath + "\\Images\\Person\\doctorsuit.bmp").value_or(""), "suit");
+    EXPECT_EQ(ReadAllLines(GamePath + "\\Info\\screens.txt"), std::vector<std::string>{"\\Info\\a.txt"});
+
+    // A deleted saved game stays deleted on the next start: starting values are copied only once.
+    DeleteFileIfExists(GamePath + "\\DifficultyLevel.txt");
+    platform::ConfigureGameFolder(program.path());
+    EXPECT_FALSE(DoesFileExist(GamePath + "\\DifficultyLevel.txt"));
+}
+
+} // namespace
+} // namespace cb
