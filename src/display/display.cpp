@@ -1,0 +1,90 @@
+// The display set-up with its fallbacks and messages, the back surface and the frame presentation.
+#include "display/display.h"
+
+#include "platform/services.h"
+
+namespace cb {
+
+using platform::kFrameHeight;
+using platform::kFrameWidth;
+
+void Display::CreateBackSurface(const platform::PixelMasks &masks) {
+    back_ = Surface(kFrameWidth, kFrameHeight, masks);
+    scales_ = ReadPixelFormat(back_.Masks());
+}
+
+bool Display::InitDirectDraw(int colorDepth, std::string_view supportEmail) {
+    if (!device_.Open()) return FallBackToWindow(supportEmail);
+
+    // A refused 32-bit mode is retried once at 16 bits; a refused 16-bit mode leaves this path.
+    int depth = colorDepth;
+    std::optional<platform::PixelMasks> masks;
+    while (depth >= 16 && !masks) {
+        masks = device_.SetFullScreenMode(kFrameWidth, kFrameHeight, depth);
+        if (masks) break;
+        if (depth <= 16) return FallBackToWindow(supportEmail);
+        depth -= 16;
+    }
+    if (!masks) return FallBackToWindow(supportEmail);
+
+    // Without the whole screen a 32-bit picture is still shown, in whatever presentation the device
+    // has; a 16-bit one is not worth it and the window path takes over.
+    if (!device_.TakeFullScreen() && depth != 32) return FallBackToWindow(supportEmail);
+
+    if (masks->bitsPerPixel != 32 && masks->bitsPerPixel != 16) return FallBackToWindow(supportEmail);
+    CreateBackSurface(*masks);
+    colorKey_ = ColorToPixel(kTransparentColor);
+    fullScreenMode_ = true;
+    path_ = DisplayPath::FullScreen;
+    return true;
+}
+
+bool Display::FallBackToWindow(std::string_view supportEmail) {
+    std::string text =
+        "Warning: Could not initialize DirectX. Trying to initialize in normal window mode. Contact ";
+    text.append(supportEmail).append(" if it does not work properly.");
+    platform::Inform(text);
+    fullScreenMode_ = false;
+    colorKey_ = kTransparentColor;
+    return InitWindowDisplay(supportEmail);
+}
+
+bool Display::InitWindowDisplay(std::string_view supportEmail) {
+    int bits = 32;
+    if (!device_.TestWindowMode(kFrameWidth, kFrameHeight, bits)) bits = 16;
+    std::optional<platform::PixelMasks> masks;
+    if (bits == 32 || device_.TestWindowMode(kFrameWidth, kFrameHeight, bits))
+        masks = device_.OpenWindow(kFrameWidth, kFrameHeight, bits);
+    if (!masks || (masks->bitsPerPixel != 32 && masks->bitsPerPixel != 16)) {
+        std::string text = "Could not initialize graphics. E-mail ";
+        text.append(supportEmail).append(" for help.");
+        platform::Inform(text);
+        path_ = DisplayPath::None;
+        return false;
+    }
+    CreateBackSurface(*masks);
+    fullScreenMode_ = false;
+    colorKey_ = kTransparentColor;
+    path_ = DisplayPath::Window;
+    return true;
+}
+
+std::shared_ptr<Surface> Display::LoadPictureSurface(std::string_view path) const {
+    std::shared_ptr<Surface> surface = LoadPictureFile(path, back_.Masks());
+    if (surface && path_ == DisplayPath::FullScreen) surface->SetColorKey(colorKey_);
+    return surface;
+}
+
+void Display::Present() {
+    if (path_ == DisplayPath::None) return;
+    device_.Present(
+        platform::FrameView{back_.Row(0), back_.Width(), back_.Height(), back_.Pitch(), back_.Masks()});
+}
+
+void Display::Shutdown() {
+    if (path_ == DisplayPath::None) return;
+    device_.Close();
+    path_ = DisplayPath::None;
+}
+
+} // namespace cb

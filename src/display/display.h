@@ -1,0 +1,72 @@
+// The game's display: opening the full-screen or the window path, the back surface every object draws
+// onto, the program-wide transparent colour, and the presentation of each finished frame.
+#pragma once
+
+#include "display/pixelformat.h"
+#include "display/surface.h"
+#include "platform/display.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace cb {
+
+enum class DisplayPath {
+    None,       // not set up, or no display could be opened at all
+    FullScreen, // pictures drawn with their colour key, the picture shown over the whole screen
+    Window,     // the fallback: plain copies, an 800 x 600 window
+};
+
+class Display {
+public:
+    explicit Display(platform::DisplayDevice &device) : device_(device) {}
+    Display(const Display &) = delete;
+    Display &operator=(const Display &) = delete;
+
+    // The full-screen set-up at colorDepth bits (32, or 16). A 32-bit mode that is refused falls back
+    // to 16 bits silently; anything else that fails warns the player (naming supportEmail) and runs
+    // InitWindowDisplay. Returns false only when no display could be opened at all: the player has been
+    // told and the program must end.
+    bool InitDirectDraw(int colorDepth, std::string_view supportEmail);
+    // The window-path set-up: an 800 x 600 window at 32 bits, or 16 when 32 is refused. False (after the
+    // "Could not initialize graphics" message) when neither can be shown.
+    bool InitWindowDisplay(std::string_view supportEmail);
+
+    DisplayPath Path() const { return path_; }
+    // On until the full-screen set-up falls back to the window path.
+    bool FullScreenMode() const { return fullScreenMode_; }
+    // The transparent colour: RGB(200, 200, 200) as a back-surface pixel on the full-screen path, as the
+    // plain colour value on the window path (where it is compared with Surface::ColorAt).
+    uint32_t ColorKey() const { return colorKey_; }
+    const PixelFormatScales &Scales() const { return scales_; }
+    uint32_t ColorToPixel(Color color) const { return cb::ColorToPixel(scales_, color); }
+
+    // The 800 x 600 surface a frame is drawn onto. It is never cleared: each frame draws over the last.
+    Surface &BackSurface() { return back_; }
+    const platform::PixelMasks &Masks() const { return back_.Masks(); }
+
+    // A picture file in the back surface's format, its colour key set to ColorKey on the full-screen
+    // path; null when the file cannot be read.
+    std::shared_ptr<Surface> LoadPictureSurface(std::string_view path) const;
+
+    // Shows the back surface as it is now: once per frame, after every tree has drawn itself.
+    void Present();
+    // Gives the display back at shutdown. Nothing is presented afterwards.
+    void Shutdown();
+    // The system's mouse pointer over the game (hidden while the game draws its own cursor objects).
+    void ShowSystemCursor(bool visible) { device_.ShowSystemCursor(visible); }
+
+private:
+    bool FallBackToWindow(std::string_view supportEmail);
+    void CreateBackSurface(const platform::PixelMasks &masks);
+
+    platform::DisplayDevice &device_;
+    DisplayPath path_ = DisplayPath::None;
+    bool fullScreenMode_ = true;
+    uint32_t colorKey_ = kTransparentColor;
+    PixelFormatScales scales_;
+    Surface back_;
+};
+
+} // namespace cb

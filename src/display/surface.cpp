@@ -1,0 +1,179 @@
+// Software surfaces: storage, picture conversion, clipping and the row loops of the blits.
+#include "display/surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cb {
+
+namespace {
+
+constexpr uint32_t kOutside = 0xFFFFFFFFu;
+
+// The row loops are kept free of aliasing and branches so the compiler turns them into vector
+// compares and blends; the key test picks between the destination's and the source's pixel.
+template <typename Pixel>
+inline void KeyedRowLoop(Pixel *__restrict dst, const Pixel *__restrict src, int count, Pixel key) {
+    for (int i = 0; i < count; ++i) {
+        const Pixel s = src[i];
+        dst[i] = s == key ? dst[i] : s;
+    }
+}
+
+// The build targets baseline x86-64 (SSE2); where the processor has AVX2 a second copy of the loop
+// handles twice the pixels per step, picked once when the program loads.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define CB_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define CB_ROW_CLONES
+#endif
+
+CB_ROW_CLONES void KeyedRow(uint32_t *dst, const uint32_t *src, int count, uint32_t key) {
+    KeyedRowLoop(dst, src, count, key);
+}
+CB_ROW_CLONES void KeyedRow(uint16_t *dst, const uint16_t *src, int count, uint16_t key) {
+    KeyedRowLoop(dst, src, count, key);
+}
+
+template <typename Pixel> void FillRow(Pixel *dst, int count, Pixel value) {
+    std::fill_n(dst, count, value);
+}
+
+template <typename Pixel> Pixel *RowAt(Surface &surface, int x, int y) {
+    return reinterpret_cast<Pixel *>(surface.Row(y)) + x;
+}
+template <typename Pixel> const Pixel *RowAt(const Surface &surface, int x, int y) {
+    return reinterpret_cast<const Pixel *>(surface.Row(y)) + x;
+}
+
+template <typename Pixel>
+void CopyRect(Surface &dst, int dx, int dy, const Surface &src, int sx, int sy, int width, int height,
+              bool keyed, uint32_t key) {
+    if (keyed) {
+        const Pixel k = static_cast<Pixel>(key);
+        // A key wider than the pixel can never match: copy opaquely.
+        if (static_cast<uint32_t>(k) == key) {
+            for (int row = 0; row < height; ++row)
+                KeyedRow(RowAt<Pixel>(dst, dx, dy + row), RowAt<Pixel>(src, sx, sy + row), width, k);
+            return;
+        }
+    }
+    for (int row = 0; row < height; ++row)
+        std::memcpy(RowAt<Pixel>(dst, dx, dy + row), RowAt<Pixel>(src, sx, sy + row),
+                    static_cast<size_t>(width) * sizeof(Pixel));
+}
+
+Rect Intersect(const Rect &a, const Rect &b) {
+    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+} // namespace
+
+Surface::Surface(int width, int height, const platform::PixelMasks &masks)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), masks_(masks),
+      scales_(ReadPixelFormat(masks)) {
+    if (masks_.bitsPerPixel != 16) masks_.bitsPerPixel = 32;
+    pitch_ = static_cast<size_t>(width_) * static_cast<size_t>(BytesPerPixel());
+    pixels_.assign(pitch_ * static_cast<size_t>(height_), std::byte{0});
+}
+
+uint32_t Surface::PixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return kOutside;
+    if (BytesPerPixel() == 2) return *RowAt<uint16_t>(*this, x, y);
+    return *RowAt<uint32_t>(*this, x, y);
+}
+
+uint32_t Surface::ColorAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return kOutside;
+    return PixelToColor(scales_, PixelAt(x, y));
+}
+
+void Surface::SetPixel(int x, int y, uint32_t pixel) {
+    Fill(Rect{x, y, x + 1, y + 1}, pixel);
+}
+
+void Surface::Fill(const Rect &rect, uint32_t pixel) {
+    const Rect r = Intersect(rect, Bounds());
+    if (r.IsEmpty()) return;
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (BytesPerPixel() == 2)
+            FillRow(RowAt<uint16_t>(*this, r.left, y), r.Width(), static_cast<uint16_t>(pixel));
+        else
+            FillRow(RowAt<uint32_t>(*this, r.left, y), r.Width(), pixel);
+    }
+}
+
+Surface Surface::FromPicture(const platform::Picture &picture, const platform::PixelMasks &masks) {
+    const bool whole = picture.width > 0 && picture.height > 0 &&
+                       picture.pixels.size() >= static_cast<size_t>(picture.width) * picture.height;
+    Surface surface(whole ? picture.width : 0, whole ? picture.height : 0, masks);
+    const PixelFormatScales &scales = surface.scales_;
+    for (int y = 0; y < surface.height_; ++y) {
+        const uint32_t *in = &picture.pixels[static_cast<size_t>(y) * picture.width];
+        for (int x = 0; x < surface.width_; ++x) {
+            const uint32_t argb = in[x];
+            const uint32_t pixel =
+                ColorToPixel(scales, Rgb(static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+                                         static_cast<uint8_t>(argb)));
+            if (surface.BytesPerPixel() == 2)
+                *RowAt<uint16_t>(surface, x, y) = static_cast<uint16_t>(pixel);
+            else
+                *RowAt<uint32_t>(surface, x, y) = pixel;
+        }
+    }
+    return surface;
+}
+
+Rect Blit(Surface &dst, int x, int y, const Surface &src, const Rect &srcRect, Keying keying) {
+    if (dst.Masks() != src.Masks()) return {};
+    // Cut to the source, moving the destination corner along, then cut to the destination, moving the
+    // source corner along. 64-bit sums keep far-away coordinates from wrapping.
+    const Rect s = Intersect(srcRect, src.Bounds());
+    if (s.IsEmpty()) return {};
+    const int64_t left = static_cast<int64_t>(x) + (s.left - srcRect.left);
+    const int64_t top = static_cast<int64_t>(y) + (s.top - srcRect.top);
+    const int64_t l = std::max<int64_t>(left, 0), t = std::max<int64_t>(top, 0);
+    const int64_t r = std::min<int64_t>(left + s.Width(), dst.Width());
+    const int64_t b = std::min<int64_t>(top + s.Height(), dst.Height());
+    if (r <= l || b <= t) return {};
+    const Rect drawn{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)};
+    const int sx = s.left + static_cast<int>(l - left);
+    const int sy = s.top + static_cast<int>(t - top);
+
+    const bool keyed = keying == Keying::SourceKey && src.ColorKey().has_value();
+    const uint32_t key = keyed ? *src.ColorKey() : 0;
+    if (&dst == &src) {
+        // Drawing a surface onto itself: go through a copy so overlapping rows read the old pixels.
+        Surface copy(drawn.Width(), drawn.Height(), src.Masks());
+        Blit(copy, 0, 0, src, Rect{sx, sy, sx + drawn.Width(), sy + drawn.Height()}, Keying::Opaque);
+        copy.SetColorKey(src.ColorKey());
+        return Blit(dst, drawn.left, drawn.top, copy, copy.Bounds(), keying);
+    }
+    if (dst.BytesPerPixel() == 2)
+        CopyRect<uint16_t>(dst, drawn.left, drawn.top, src, sx, sy, drawn.Width(), drawn.Height(), keyed,
+                           key);
+    else
+        CopyRect<uint32_t>(dst, drawn.left, drawn.top, src, sx, sy, drawn.Width(), drawn.Height(), keyed,
+                           key);
+    return drawn;
+}
+
+Rect StretchPixel(Surface &dst, const Rect &dstRect, const Surface &src, int srcX, int srcY, Keying keying) {
+    if (dst.Masks() != src.Masks()) return {};
+    if (srcX < 0 || srcY < 0 || srcX >= src.Width() || srcY >= src.Height()) return {};
+    const uint32_t pixel = src.PixelAt(srcX, srcY);
+    if (keying == Keying::SourceKey && src.ColorKey() == pixel) return {};
+    const Rect drawn = Intersect(dstRect, dst.Bounds());
+    if (drawn.IsEmpty()) return {};
+    dst.Fill(drawn, pixel);
+    return drawn;
+}
+
+std::shared_ptr<Surface> LoadPictureFile(std::string_view path, const platform::PixelMasks &masks) {
+    std::optional<platform::Picture> picture = platform::Pictures().Load(path);
+    if (!picture || picture->width <= 0 || picture->height <= 0) return nullptr;
+    return std::make_shared<Surface>(Surface::FromPicture(*picture, masks));
+}
+
+} // namespace cb

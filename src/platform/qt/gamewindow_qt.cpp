@@ -1,0 +1,209 @@
+// The Qt game window: presentation of frames, full screen and window switching, mouse and key input.
+#include "platform/qt/gamewindow_qt.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <bit>
+#include <cstring>
+
+namespace cb::platform {
+
+namespace {
+
+// One channel of a 16-bit pixel widened to 8 bits by repeating its top bits, so full intensity stays full.
+uint32_t Widen(uint32_t pixel, uint32_t mask) {
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask);
+    const int bits = std::countr_one(mask >> shift);
+    const uint32_t value = (pixel & mask) >> shift;
+    if (bits >= 8) return value >> (bits - 8);
+    uint32_t widened = value << (8 - bits);
+    for (int filled = bits; filled < 8; filled += bits)
+        widened |= (value << (8 - bits)) >> filled;
+    return widened & 0xFF;
+}
+
+} // namespace
+
+GameWindow::GameWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    // Every pixel is painted on each update: the picture and the black bars.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    frame_ = QImage(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
+    frame_.fill(Qt::black);
+}
+
+std::optional<PixelMasks> GameWindow::MasksFor(int bitsPerPixel) {
+    // Both depths are drawn by Qt onto whatever the screen is, so both are always on offer.
+    if (bitsPerPixel == 32) return kXrgb8888;
+    if (bitsPerPixel == 16) return kRgb565;
+    return std::nullopt;
+}
+
+bool GameWindow::Open() {
+    return QGuiApplication::primaryScreen() != nullptr;
+}
+
+std::optional<PixelMasks> GameWindow::SetFullScreenMode(int width, int height, int bitsPerPixel) {
+    if (width != kFrameWidth || height != kFrameHeight || !QGuiApplication::primaryScreen())
+        return std::nullopt;
+    return MasksFor(bitsPerPixel);
+}
+
+bool GameWindow::TakeFullScreen() {
+    if (!QGuiApplication::primaryScreen()) return false;
+    ShowCoveringScreen();
+    return true;
+}
+
+bool GameWindow::TestWindowMode(int width, int height, int bitsPerPixel) {
+    return width == kFrameWidth && height == kFrameHeight && QGuiApplication::primaryScreen() &&
+           MasksFor(bitsPerPixel).has_value();
+}
+
+std::optional<PixelMasks> GameWindow::OpenWindow(int width, int height, int bitsPerPixel) {
+    if (!TestWindowMode(width, height, bitsPerPixel)) return std::nullopt;
+    ShowWindowed();
+    return MasksFor(bitsPerPixel);
+}
+
+void GameWindow::ShowCoveringScreen() {
+    QScreen *target = screen() ? screen() : QGuiApplication::primaryScreen();
+    fullScreen_ = true;
+    // Without a window manager the full-screen state alone does nothing: give the geometry as well.
+    if (target) setGeometry(target->geometry());
+    showFullScreen();
+    raise();
+    activateWindow();
+}
+
+void GameWindow::ShowWindowed() {
+    QScreen *target = screen() ? screen() : QGuiApplication::primaryScreen();
+    fullScreen_ = false;
+    showNormal();
+    QRect area(0, 0, kFrameWidth, kFrameHeight);
+    if (target) area.moveCenter(target->geometry().center());
+    setGeometry(area);
+    raise();
+    activateWindow();
+}
+
+void GameWindow::ToggleFullScreen() {
+    if (fullScreen_)
+        ShowWindowed();
+    else
+        ShowCoveringScreen();
+}
+
+void GameWindow::Present(const FrameView &frame) {
+    const bool wide = frame.masks == kXrgb8888;
+    if ((!wide && frame.masks.bitsPerPixel != 16) || frame.width <= 0 || frame.height <= 0 || !frame.pixels)
+        return;
+    if (frame_.width() != frame.width || frame_.height() != frame.height)
+        frame_ = QImage(frame.width, frame.height, QImage::Format_RGB32);
+    // 16-bit frames are widened here once, through a table of every pixel value: scaling an RGB32 image
+    // onto the screen is several times faster for Qt than scaling a 16-bit one.
+    if (!wide && (wideTable_.empty() || tableMasks_ != frame.masks)) {
+        wideTable_.resize(65536);
+        for (uint32_t p = 0; p < 65536; ++p)
+            wideTable_[p] = 0xFF000000u | Widen(p, frame.masks.red) << 16 | Widen(p, frame.masks.green) << 8 |
+                            Widen(p, frame.masks.blue);
+        tableMasks_ = frame.masks;
+    }
+    for (int y = 0; y < frame.height; ++y) {
+        const std::byte *from = frame.pixels + static_cast<size_t>(y) * frame.pitch;
+        auto *to = reinterpret_cast<uint32_t *>(frame_.scanLine(y));
+        if (wide) {
+            // The engine's pixels leave the top byte 0; Qt expects it to be 0xFF in this format.
+            for (int x = 0; x < frame.width; ++x) {
+                uint32_t p;
+                std::memcpy(&p, from + 4 * static_cast<size_t>(x), 4);
+                to[x] = p | 0xFF000000u;
+            }
+        } else {
+            for (int x = 0; x < frame.width; ++x) {
+                uint16_t p;
+                std::memcpy(&p, from + 2 * static_cast<size_t>(x), 2);
+                to[x] = wideTable_[p];
+            }
+        }
+    }
+    update();
+}
+
+void GameWindow::Close() {
+    fullScreen_ = false;
+    hide();
+}
+
+void GameWindow::ShowSystemCursor(bool visible) {
+    if (visible)
+        unsetCursor();
+    else
+        setCursor(Qt::BlankCursor);
+}
+
+FrameViewport GameWindow::Viewport() const {
+    return FitFrame(width(), height(), frame_.width(), frame_.height());
+}
+
+void GameWindow::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    const FrameViewport v = Viewport();
+    const QRect target(v.left, v.top, v.width, v.height);
+    // The bars: everything around the picture.
+    painter.fillRect(QRect(0, 0, width(), v.top), Qt::black);
+    painter.fillRect(QRect(0, v.top + v.height, width(), height() - v.top - v.height), Qt::black);
+    painter.fillRect(QRect(0, v.top, v.left, v.height), Qt::black);
+    painter.fillRect(QRect(v.left + v.width, v.top, width() - v.left - v.width, v.height), Qt::black);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != frame_.size());
+    painter.drawImage(target, frame_);
+}
+
+void GameWindow::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_F11 || (enter && (event->modifiers() & Qt::AltModifier))) {
+        if (!event->isAutoRepeat()) ToggleFullScreen();
+        return;
+    }
+    int code = 0;
+    if (key == Qt::Key_Escape) {
+        code = 27;
+    } else if (!event->text().isEmpty()) {
+        const char16_t c = event->text().at(0).unicode();
+        if (c < 256) code = c; // the game's text is 8-bit
+    }
+    if (code != 0 && input_.keyPress) input_.keyPress(code);
+}
+
+void GameWindow::mouseMoveEvent(QMouseEvent *event) {
+    if (!input_.mouseMove) return;
+    const FramePoint p = WindowToFrame(event->position().x(), event->position().y(), Viewport(),
+                                       frame_.width(), frame_.height());
+    input_.mouseMove(p.x, p.y);
+}
+
+void GameWindow::mousePressEvent(QMouseEvent *event) {
+    if (!input_.mouseDown) return;
+    MouseButton button = MouseButton::Other;
+    if (event->button() == Qt::LeftButton) button = MouseButton::Left;
+    if (event->button() == Qt::RightButton) button = MouseButton::Right;
+    if (event->button() == Qt::MiddleButton) button = MouseButton::Middle;
+    const FramePoint p = WindowToFrame(event->position().x(), event->position().y(), Viewport(),
+                                       frame_.width(), frame_.height());
+    input_.mouseDown(p.x, p.y, button);
+}
+
+void GameWindow::closeEvent(QCloseEvent *event) {
+    if (input_.closeRequested) input_.closeRequested();
+    event->accept();
+}
+
+} // namespace cb::platform

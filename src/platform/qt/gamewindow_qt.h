@@ -1,0 +1,56 @@
+// The game window on Qt: shows the 800 x 600 frames scaled to fit with black bars, full screen or in an
+// 800 x 600 window, and reports the mouse and keys in picture coordinates.
+#pragma once
+
+#include "platform/display.h"
+
+#include <QImage>
+#include <QWidget>
+#include <vector>
+
+namespace cb::platform {
+
+// The desktop's resolution is never touched: "full screen" is a borderless window covering the screen,
+// the picture scaled into it. Alt+Enter and F11 switch between that and an 800 x 600 window at any time.
+class GameWindow : public QWidget, public DisplayDevice {
+public:
+    explicit GameWindow(QWidget *parent = nullptr);
+
+    bool Open() override;
+    std::optional<PixelMasks> SetFullScreenMode(int width, int height, int bitsPerPixel) override;
+    bool TakeFullScreen() override;
+    bool TestWindowMode(int width, int height, int bitsPerPixel) override;
+    std::optional<PixelMasks> OpenWindow(int width, int height, int bitsPerPixel) override;
+    void Present(const FrameView &frame) override;
+    void Close() override;
+    void SetInput(DisplayInput input) override { input_ = std::move(input); }
+    void ShowSystemCursor(bool visible) override;
+
+    // Full screen becomes an 800 x 600 window centred on the screen, and back.
+    void ToggleFullScreen();
+    bool PresentingFullScreen() const { return fullScreen_; }
+    // The last frame presented, as the window draws it.
+    const QImage &Frame() const { return frame_; }
+    // Where the picture is drawn inside the window now.
+    FrameViewport Viewport() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void ShowCoveringScreen();
+    void ShowWindowed();
+    static std::optional<PixelMasks> MasksFor(int bitsPerPixel);
+
+    DisplayInput input_;
+    QImage frame_;                    // always RGB32
+    std::vector<uint32_t> wideTable_; // 16-bit pixel to RGB32, for tableMasks_
+    PixelMasks tableMasks_;
+    bool fullScreen_ = false;
+};
+
+} // namespace cb::platform
