@@ -69,6 +69,8 @@ public:
     virtual std::optional<Picture> LoadFromMemory(std::string_view bytes) = 0;
     // A 24-bit BMP; false when it could not be written.
     virtual bool SaveBmp(const Picture& picture, std::string_view path) = 0;
+    // A PNG (for screenshots); false when it could not be written.
+    virtual bool SavePng(const Picture& picture, std::string_view path) = 0;
 };
 
 // A reproducible stream of numbers under a name ("bobbler", "script", ...).

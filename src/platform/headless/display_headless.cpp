@@ -27,86 +27,7 @@ uint32_t Widen(uint32_t pixel, uint32_t mask) {
     return widened & 0xFF;
 }
 
-uint32_t Crc32(const unsigned char *data, size_t size, uint32_t crc = 0) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i)
-        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-void PutBig32(std::string &out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<char>(value >> shift));
-}
-
-void PutChunk(std::string &out, const char *type, const std::string &data) {
-    PutBig32(out, static_cast<uint32_t>(data.size()));
-    std::string body(type, 4);
-    body += data;
-    out += body;
-    PutBig32(out, Crc32(reinterpret_cast<const unsigned char *>(body.data()), body.size()));
-}
-
-// A zlib stream of stored (uncompressed) deflate blocks: no compression library needed, and a frame
-// stays a plain copy of its bytes.
-std::string StoredZlib(const std::string &raw) {
-    std::string out("\x78\x01", 2);
-    size_t position = 0;
-    do {
-        const size_t length = std::min<size_t>(raw.size() - position, 65535);
-        const bool last = position + length == raw.size();
-        out.push_back(static_cast<char>(last ? 1 : 0));
-        out.push_back(static_cast<char>(length & 0xFF));
-        out.push_back(static_cast<char>(length >> 8));
-        out.push_back(static_cast<char>(~length & 0xFF));
-        out.push_back(static_cast<char>((~length >> 8) & 0xFF));
-        out.append(raw, position, length);
-        position += length;
-    } while (position < raw.size());
-    uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutBig32(out, b << 16 | a);
-    return out;
-}
-
 } // namespace
-
-std::string EncodePng(const Picture &picture) {
-    std::string raw;
-    raw.reserve(static_cast<size_t>(picture.height) * (1 + 3 * static_cast<size_t>(picture.width)));
-    for (int y = 0; y < picture.height; ++y) {
-        raw.push_back('\0'); // no row filter
-        for (int x = 0; x < picture.width; ++x) {
-            const uint32_t p = picture.At(x, y);
-            raw.push_back(static_cast<char>(p >> 16));
-            raw.push_back(static_cast<char>(p >> 8));
-            raw.push_back(static_cast<char>(p));
-        }
-    }
-    std::string header;
-    PutBig32(header, static_cast<uint32_t>(picture.width));
-    PutBig32(header, static_cast<uint32_t>(picture.height));
-    header +=
-        std::string("\x08\x02\x00\x00\x00", 5); // 8 bits a channel, RGB, deflate, no filter, no interlace
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", StoredZlib(raw));
-    PutChunk(png, "IEND", "");
-    return png;
-}
 
 std::optional<PixelMasks> HeadlessDisplay::MasksFor(int bitsPerPixel) const {
     if (bitsPerPixel == 32) return kXrgb8888;
@@ -203,11 +124,7 @@ Picture HeadlessDisplay::LastFrame() const {
 
 bool HeadlessDisplay::SaveLastFramePng(const std::string &path) const {
     if (presented_ == 0) return false;
-    const std::string png = EncodePng(LastFrame());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(png.data(), static_cast<std::streamsize>(png.size()));
-    return static_cast<bool>(out.flush());
+    return Pictures().SavePng(LastFrame(), path);
 }
 
 void HeadlessDisplay::MoveMouse(int x, int y) {

@@ -68,7 +68,4 @@ private:
     std::vector<std::byte> frame_; // rows packed, no padding
 };
 
-// Encodes 0xAARRGGBB pixels as an 8-bit RGB PNG file image (alpha dropped).
-std::string EncodePng(const Picture &picture);
-
 } // namespace cb::platform

@@ -49,7 +49,9 @@ std::optional<Picture> QtImages::LoadFromMemory(std::string_view bytes) {
     return FromReader(reader);
 }
 
-bool QtImages::SaveBmp(const Picture& picture, std::string_view path) {
+namespace {
+
+bool Save(const Picture& picture, std::string_view path, const char* format) {
     if (picture.width <= 0 || picture.height <= 0) return false;
     QImage image(picture.width, picture.height, QImage::Format_RGB888);
     for (int y = 0; y < picture.height; ++y) {
@@ -64,8 +66,14 @@ bool QtImages::SaveBmp(const Picture& picture, std::string_view path) {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "BMP")) return false;
+    if (!image.save(&buffer, format)) return false;
     return Files().WriteAllBytes(path, std::string_view(data.constData(), static_cast<size_t>(data.size())));
 }
+
+} // namespace
+
+bool QtImages::SaveBmp(const Picture& picture, std::string_view path) { return Save(picture, path, "BMP"); }
+
+bool QtImages::SavePng(const Picture& picture, std::string_view path) { return Save(picture, path, "PNG"); }
 
 } // namespace cb::platform

@@ -10,6 +10,7 @@ public:
     std::optional<Picture> Load(std::string_view path) override;
     std::optional<Picture> LoadFromMemory(std::string_view bytes) override;
     bool SaveBmp(const Picture& picture, std::string_view path) override;
+    bool SavePng(const Picture& picture, std::string_view path) override;
 };
 
 } // namespace cb::platform
