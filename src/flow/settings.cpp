@@ -1,7 +1,6 @@
 // Reading and writing the settings files.
 #include "flow/settings.h"
 
-#include "objects/globals.h"
 #include "text/strings.h"
 #include "text/textfile.h"
 
@@ -11,37 +10,61 @@ bool SafeMode = false;
 int16_t ColorDepth = 32;
 MakerSettings Maker;
 
+namespace {
+std::string InGameFolder(const std::string& fileName) {
+    std::string path = GamePath;
+    path.append("\\").append(fileName);
+    return path;
+}
+} // namespace
+
 std::string ReadSettingLine(const std::string& fileName) {
-    std::string path = GamePath + "\\" + fileName;
+    std::string path = InGameFolder(fileName);
     if (!DoesFileExist(path)) return "";
     auto lines = ReadAllLines(path);
     return lines.empty() ? std::string() : Trim(lines.front());
 }
 
 bool WriteSettingLine(const std::string& fileName, const std::string& line) {
-    auto file = OpenTextFileOrWarn(GamePath + "\\" + fileName, kForWriting, true);
+    auto file = OpenTextFileOrWarn(InGameFolder(fileName), kForWriting, true);
     if (!file) return false;
     file->WriteLine(line);
     return file->Close();
 }
 
-void ReadSettings() {
+std::string DifficultyWord(const std::string& level) {
+    if (IEquals(level, "Easy")) return "Easy";
+    if (IEquals(level, "Hard")) return "Hard";
+    return "Normal";
+}
+
+void ReadOptionSettings() {
     PersonalizeOn = IEquals(ReadSettingLine("Personalize.txt"), "on");
     std::string level = ReadSettingLine("DifficultyLevel.txt");
     DifficultyLevel = IEquals(level, "Easy") ? "Easy" : IEquals(level, "Hard") ? "Hard" : "normal";
-    ColorDepth = ReadSettingLine("GraphicsMode.txt") == "16" ? 16 : 32;
-    if (!DoesFileExist(GamePath + "\\GameMode.txt")) WriteSettingLine("GameMode.txt", "Normal");
+    std::string depth = ReadSettingLine("GraphicsMode.txt");
+    ColorDepth = depth == "16" ? 16 : 32;
+}
+
+void ReadGameMode() {
+    if (!DoesFileExist(InGameFolder("GameMode.txt"))) WriteSettingLine("GameMode.txt", "Normal");
     SafeMode = IEquals(ReadSettingLine("GameMode.txt"), "Safe");
+}
+
+void ReadSettings() {
+    ReadOptionSettings();
+    ReadGameMode();
 }
 
 void ReadMakerSettings() {
     Maker = MakerSettings();
-    std::string path = GamePath + "\\maker.txt";
+    std::string path = InGameFolder("maker.txt");
     if (DoesFileExist(path)) {
         for (const std::string& line : ReadAllLines(path)) {
+            if (!IContains(line, "=")) continue;
             std::string key = Trim(SF_splitLeft(line, "="));
             std::string value = Trim(SF_splitRight(line, "="));
-            if (value.empty() || value == line) continue;
+            if (value.empty()) continue;
             if (IEquals(key, "website")) Maker.webSite = value;
             if (IEquals(key, "name")) Maker.name = value;
             if (IEquals(key, "productpage")) Maker.productPage = value;
@@ -54,13 +77,29 @@ void ReadMakerSettings() {
 void SaveOptions() {
     WriteSettingLine("personalize.txt", PersonalizeOn ? "On" : "Off");
     WriteSettingLine("GraphicsMode.txt", ColorDepth == 32 ? "32" : "16");
-    WriteSettingLine("DifficultyLevel.txt",
-                     IEquals(DifficultyLevel, "Easy") ? "Easy" : IEquals(DifficultyLevel, "Hard") ? "Hard" : "Normal");
+    WriteSettingLine("DifficultyLevel.txt", DifficultyWord(DifficultyLevel));
+}
+
+void SaveOptionsForGameStart() {
+    SaveOptions();
+    if (SafeMode) DifficultyLevel = "Easy";
 }
 
 void ResetGameFiles() {
-    for (const char* name : {"userdata.txt", "Helpsys.txt", "GameMode.txt", "DifficultyLevel.txt", "DialogMode2.txt"})
-        DeleteFileIfExists(GamePath + "\\" + name);
+    for (const char* name :
+         {"userdata.txt", "Helpsys.txt", "GameMode.txt", "DifficultyLevel.txt", "DialogMode2.txt"})
+        DeleteFileIfExists(InGameFolder(name));
 }
+
+bool LastRunDidNotEnd() { return IEquals(ReadSettingLine(kCrashMarker), "on"); }
+
+void KeepSafeMode() {
+    SafeMode = true;
+    WriteSettingLine("GameMode.txt", "Safe");
+}
+
+bool AgeGroupAsked() { return DoesFileExist(InGameFolder("DialogMode.txt")); }
+
+void MarkAgeGroupAsked() { WriteSettingLine("DialogMode.txt", "On"); }
 
 } // namespace cb
