@@ -2,6 +2,7 @@
 #include "flow/gamestart.h"
 #include "flow/settings.h"
 #include "platform/audio.h"
+#include "platform/files.h"
 #include "platform/qt/audio_qt.h"
 #include "platform/qt/gamewindow_qt.h"
 #include "platform/qt/platform_qt.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -17,7 +19,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Critterbet");
     // The start-up windows come and go; the program ends only when the game or a start-up window says so.
     QApplication::setQuitOnLastWindowClosed(false);
-    cb::GamePath = QCoreApplication::applicationDirPath().toStdString();
+    // The program folder is GamePath; the files the game writes go there, or to a per-user folder when it
+    // is read-only (an installed game).
+    std::string where = cb::platform::ConfigureGameFolder(QCoreApplication::applicationDirPath().toStdString());
+    std::fprintf(stderr, "critterbet: %s\n", where.c_str());
 
     cb::platform::QtPlatform platform;
     cb::platform::QtAudio audio;
