@@ -27,7 +27,7 @@ protected:
         ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
         program.Write("Info/screens.txt", "\\Info\\a.txt\r\n");
         program.Write("DifficultyLevel.txt", "Hard\r\n");
-        program.Write("images/person/doctorsuit.bmp", "suit");
+        program.Write("Info/GlobalReferences/images/person/doctorsuit.bmp", "suit");
     }
     void TearDown() override {
         ::chmod(program.path().c_str(), 0755);
@@ -67,9 +67,10 @@ TEST_F(UserFolder, ReadOnlyProgramFolderSendsWritesToThePerUserFolder) {
     EXPECT_EQ(program.Read("DifficultyLevel.txt"), "Hard\r\n");
 
     // Personal pictures go there too; other content is read from the program folder.
-    ASSERT_TRUE(platform::Files().WriteAllBytes(GamePath + "\\images\\person\\face.bmp", "face"));
-    EXPECT_TRUE(std::filesystem::exists(user + "/images/person/face.bmp"));
-    EXPECT_EQ(platform::Files().ReadAllBytes(GamePath + "\\Images\\Person\\doctorsuit.bmp").value_or(""), "suit");
+    const std::string pictures = GamePath + "\\Info\\GlobalReferences\\images\\person\\";
+    ASSERT_TRUE(platform::Files().WriteAllBytes(pictures + "face.bmp", "face"));
+    EXPECT_TRUE(std::filesystem::exists(user + "/info/globalreferences/images/person/face.bmp"));
+    EXPECT_EQ(platform::Files().ReadAllBytes(pictures + "DoctorSuit.bmp").value_or(""), "suit");
     EXPECT_EQ(ReadAllLines(GamePath + "\\Info\\screens.txt"), std::vector<std::string>{"\\Info\\a.txt"});
 
     // A deleted saved game stays deleted on the next start: starting values are copied only once.

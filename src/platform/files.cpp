@@ -18,6 +18,13 @@ namespace cb {
 std::string GamePath;
 
 namespace platform {
+namespace {
+// Where the pictures of the personalised cursor are kept, below the program folder.
+constexpr std::string_view kPersonalPictures = "info/globalreferences/images/person/";
+} // namespace
+} // namespace platform
+
+namespace platform {
 
 namespace {
 
@@ -124,14 +131,15 @@ std::string ConfigureGameFolder(const std::string& programFolder) {
                 entry.path().extension() == ".txt")
                 std::filesystem::copy_file(entry.path(), userFolder + "/" + entry.path().filename().string(), error);
         }
-        auto found = files.Resolve(programFolder + "/images/person");
+        auto found = files.Resolve(programFolder + "/" + std::string(kPersonalPictures));
         std::filesystem::path pictures = found ? *found : std::string();
         if (found && std::filesystem::is_directory(pictures, error)) {
-            std::filesystem::create_directories(userFolder + "/images/person", error);
+            // Kept in the same place below the per-user folder, in lower case as the layer writes it.
+            std::string copies = userFolder + "/" + std::string(kPersonalPictures);
+            std::filesystem::create_directories(copies, error);
             for (const auto& entry : std::filesystem::directory_iterator(pictures, error))
                 if (entry.is_regular_file(error))
-                    std::filesystem::copy_file(entry.path(), userFolder + "/images/person/" + entry.path().filename().string(),
-                                               error);
+                    std::filesystem::copy_file(entry.path(), copies + entry.path().filename().string(), error);
         }
     }
     files.UseGameFolder(programFolder, userFolder);
@@ -195,13 +203,14 @@ bool FileSystem::IsGameWritten(std::string_view path) const {
     std::string_view rest = std::string_view(lower).substr(programFolder_.size() + 1);
     // Files directly in the program folder (settings, crash marker, saved game, hints, log) and the pictures
     // of the personalised cursor.
-    return rest.find('/') == std::string_view::npos || rest.starts_with("images/person/");
+    return rest.find('/') == std::string_view::npos || rest.starts_with(kPersonalPictures);
 }
 
 std::string FileSystem::MapWritable(std::string_view path) const {
     if (userFolder_.empty() || !IsGameWritten(path)) return std::string(path);
+    // The per-user folder is the game's own: its names are kept in lower case, so one folder holds each file.
     std::string normalized = NormalizePath(path);
-    return userFolder_ + normalized.substr(programFolder_.size());
+    return userFolder_ + ToLower(normalized.substr(programFolder_.size()));
 }
 
 void FileSystem::UseGameFolder(const std::string& programFolder, const std::string& userFolder) {
