@@ -1,0 +1,260 @@
+// The headless player: its script language, its command line, and runs of a small game traced and pictured.
+#include "player.h"
+#include "small_game.h"
+
+#include "flow/settings.h"
+#include "objects/globals.h"
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+#include "platform/services.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace cb::player {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ScriptCase {
+    const char* text;
+    const char* error; // "" when the script is good
+};
+
+TEST(PlayerScript, ReadsEveryCommandAndNamesTheBadLine) {
+    std::string error;
+    auto steps = ParseScript("# a comment\n\nwait 250\nmove 10 20 # trailing comment\nclick 799 599\n"
+                             "key Escape\nkey q\nanswer NO\nshot first.png\r\nquit\n",
+                             error);
+    ASSERT_TRUE(steps) << error;
+    ASSERT_EQ(steps->size(), 8u);
+    EXPECT_EQ((*steps)[0].kind, Step::Kind::Wait);
+    EXPECT_EQ((*steps)[0].ms, 250);
+    EXPECT_EQ((*steps)[0].line, 3);
+    EXPECT_EQ((*steps)[1].x, 10);
+    EXPECT_EQ((*steps)[1].y, 20);
+    EXPECT_EQ((*steps)[2].kind, Step::Kind::Click);
+    EXPECT_EQ((*steps)[3].key, 27);
+    EXPECT_EQ((*steps)[4].key, 'q');
+    EXPECT_EQ((*steps)[5].answer, static_cast<int>(platform::Answer::No));
+    EXPECT_EQ((*steps)[6].name, "first.png");
+    EXPECT_EQ((*steps)[7].kind, Step::Kind::Quit);
+
+    const ScriptCase bad[] = {
+        {"wait\n", "line 1: wait"},
+        {"wait -5\n", "line 1: wait"},
+        {"wait soon\n", "line 1: wait"},
+        {"\nmove 800 10\n", "line 2: move"},
+        {"click 10\n", "line 1: click"},
+        {"click 10 -1\n", "line 1: click"},
+        {"key\n", "line 1: key"},
+        {"key capslockfoo\n", "line 1: key"},
+        {"answer maybe\n", "line 1: answer"},
+        {"shot picture.bmp\n", "line 1: shot"},
+        {"shot ../up.png\n", "line 1: shot"},
+        {"quit now\n", "line 1: quit"},
+        {"wait 10\njump 1 2\n", "line 2: unknown command 'jump'"},
+    };
+    for (const ScriptCase& c : bad) {
+        error.clear();
+        EXPECT_FALSE(ParseScript(c.text, error)) << c.text;
+        EXPECT_THAT(error, HasSubstr(c.error)) << c.text;
+    }
+}
+
+// A small game in a temporary folder, played with the player.
+class PlayerFixture : public ::testing::Test {
+protected:
+    // Plays script on the game, keeps the trace and what went to the error stream.
+    Outcome PlayScript(const std::string& script, uint32_t seed = 1, const tests::TempDir* where = nullptr) {
+        std::string error;
+        auto steps = ParseScript(script, error);
+        EXPECT_TRUE(steps) << error;
+        Options options;
+        options.gameDir = (where ? where : &dir)->path();
+        options.shotsDir = shots.path();
+        options.seed = seed;
+        std::ostringstream out, err;
+        Outcome outcome = Play(options, steps ? *steps : std::vector<Step>{}, out, err);
+        trace = out.str();
+        errors = err.str();
+        return outcome;
+    }
+    std::vector<std::string> TraceLines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(trace);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    uint32_t PixelOf(const std::string& png, int x, int y) {
+        auto picture = platform::Pictures().Load(shots.path() + "/" + png);
+        if (!picture) return 0xdeadbeef;
+        return picture->At(x, y) & 0xffffff;
+    }
+
+    tests::TempDir dir;
+    tests::SmallGame game{dir};
+    tests::TempDir shots;
+    platform::HeadlessPlatform outer; // the services the test itself uses; the player installs its own
+    std::string before_ = GamePath;
+    std::string trace;
+    std::string errors;
+};
+
+constexpr const char* kPlayThrough = R"(# intro: the door, then the room
+wait 100
+shot intro.png
+move 150 150
+click 150 150
+wait 400
+shot room.png
+click 640 440   # back to the intro
+wait 50
+key escape      # the quit dialog
+wait 50
+shot dialog.png
+click 400 300   # its yes button
+wait 1000
+shot never.png
+)";
+
+TEST_F(PlayerFixture, PlaysTheGameTracesItAndShowsItsRealFrames) {
+    Outcome outcome = PlayScript(kPlayThrough);
+    EXPECT_EQ(outcome.exitCode, 0) << errors;
+    EXPECT_EQ(outcome.endReason, "exitgame");
+    EXPECT_EQ(outcome.launches, 1);
+    EXPECT_GT(outcome.frames, 10);
+
+    auto lines = TraceLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "0 write GameMode.txt") << trace;
+    EXPECT_THAT(lines,
+                ::testing::IsSupersetOf(
+                    {"0 screen introscreen", "100 message cs_room1", "100 screen room1", "100 tools on",
+                     "500 message cs_introscreen", "500 screen introscreen", "500 tools off",
+                     "500 cursor hand", "550 message exitondemand", "600 message exitgame",
+                     "600 write userdata.txt", "600 write HelpSys.txt", "600 end exitgame"}))
+        << trace;
+    EXPECT_THAT(trace, HasSubstr("100 sound \\Info\\Screens\\introscreen\\knock.wma")) << trace;
+    EXPECT_THAT(trace, HasSubstr("0 sound \\info\\doodle.wma")) << trace;
+    EXPECT_EQ(lines.back(), "600 end exitgame");
+
+    // The frames are the game's own: the red door on the intro, the blue button in the room, the dialog's
+    // green button over the intro after Escape.
+    EXPECT_EQ(PixelOf("intro.png", 150, 150), 0xff0000u);
+    EXPECT_EQ(PixelOf("room.png", 640, 440), 0x0000ffu);
+    EXPECT_EQ(PixelOf("dialog.png", 400, 300), 0x00ff00u);
+    EXPECT_FALSE(std::filesystem::exists(shots.path() + "/never.png")); // the game had ended
+
+    // The game stopped as it stops: progress saved, crash marker off.
+    EXPECT_EQ(dir.Read("GameRunning.txt"), "Off\r\n");
+    EXPECT_NE(dir.Read("userdata.txt"), "<missing>");
+    EXPECT_EQ(GamePath, before_); // the run leaves the program as it found it
+}
+
+TEST_F(PlayerFixture, SameScriptAndSeedGiveTheSameTraceAndPicturesAnywhere) {
+    PlayScript(kPlayThrough, 7);
+    std::string first = trace;
+    std::string intro = shots.Read("intro.png");
+    std::string room = shots.Read("room.png");
+
+    tests::TempDir elsewhere;
+    tests::SmallGame copy{elsewhere};
+    PlayScript(kPlayThrough, 7, &elsewhere);
+    EXPECT_EQ(trace, first);
+    EXPECT_EQ(shots.Read("intro.png"), intro);
+    EXPECT_EQ(shots.Read("room.png"), room);
+}
+
+TEST_F(PlayerFixture, TheRunEndsWithTheScriptOrAtQuit) {
+    Outcome ended = PlayScript("wait 120\nmove 5 5\n");
+    EXPECT_EQ(ended.endReason, "script");
+    EXPECT_EQ(ended.gameMs, 120);
+    EXPECT_EQ(TraceLines().back(), "120 end script");
+    EXPECT_EQ(dir.Read("GameRunning.txt"), "Off\r\n");
+
+    Outcome quit = PlayScript("wait 60\nquit\nwait 5000\n");
+    EXPECT_EQ(quit.endReason, "quit");
+    EXPECT_EQ(quit.gameMs, 60);
+    EXPECT_EQ(TraceLines().back(), "60 end quit");
+
+    // Nothing to play: the game starts and stops.
+    EXPECT_EQ(PlayScript("").endReason, "script");
+    EXPECT_THAT(trace, HasSubstr("0 screen introscreen"));
+}
+
+TEST_F(PlayerFixture, MessageBoxesAreTracedAndAnsweredFromTheScript) {
+    // The room names an object file that is not there: loading it shows the game's "not found" box.
+    game.File("\\Info\\Screens\\room1\\room1_children.txt",
+              {"<CurrentDirectory>\\back.txt xpos_600 ypos_400", "<CurrentDirectory>\\ghost.txt"});
+    PlayScript("answer ok\nclick 150 150\nwait 100\nshot too-early.png\n");
+    EXPECT_THAT(trace, HasSubstr("0 msgbox File \\Info\\Screens\\room1\\ghost.txt not found")) << trace;
+    EXPECT_EQ(errors, "");
+
+    // A shot before the first frame says so and fails the run.
+    Outcome early = PlayScript("shot early.png\n");
+    EXPECT_EQ(early.exitCode, 1);
+    EXPECT_THAT(errors, HasSubstr("line 1: no frame has been drawn yet"));
+}
+
+TEST_F(PlayerFixture, CommandLineChecksItsArguments) {
+    tests::TempDir scripts;
+    std::string good = scripts.Write("good.txt", "wait 100\nshot cli.png\n");
+    std::string bad = scripts.Write("bad.txt", "wait 100\nclick here\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--game-dir", dir.path(), "--script", good, "--shots", shots.path(), "--seed", "3"},
+         0,
+         "100 end script"},
+        {{"--game-dir", dir.path(), "--script", bad}, 2, "line 2: click"},
+        {{"--game-dir", dir.path(), "--script", scripts.path() + "/none.txt"}, 2, "cannot read the script"},
+        {{"--script", good}, 2, "usage"},
+        {{"--game-dir"}, 2, "missing value"},
+        {{"--game-dir", dir.path() + "/nowhere"}, 2, "no game folder"},
+        {{"--game-dir", dir.path(), "--seed", "-1"}, 2, "--seed takes"},
+        {{"--game-dir", dir.path(), "--frobnicate", "1"}, 2, "unknown option"},
+        {{"--help"}, 0, "usage"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(PlayerMain(c.args, out, err), c.status) << c.args.back();
+        EXPECT_THAT(out.str() + err.str(), HasSubstr(c.says)) << c.args.back();
+    }
+    EXPECT_TRUE(std::filesystem::exists(shots.path() + "/cli.png"));
+}
+
+TEST_F(PlayerFixture, MonkeyPlaysForItsTimeAndStartsTheGameAgainWhenItEnds) {
+    Options options;
+    options.gameDir = dir.path();
+    options.seed = 11;
+    options.monkeyMs = 3 * 60 * 1000;
+    std::ostringstream out, err;
+    Outcome outcome = Play(options, {}, out, err);
+    EXPECT_EQ(outcome.exitCode, 0) << err.str();
+    EXPECT_EQ(outcome.endReason, "monkey");
+    EXPECT_GE(outcome.gameMs, options.monkeyMs);
+    // With a quit button under random clicks after Escape, the game ends and starts again now and then.
+    EXPECT_GT(outcome.launches, 1);
+    EXPECT_THAT(err.str(), HasSubstr("ms of game time per second"));
+    // Memory settles once every screen has been seen.
+    EXPECT_LT(outcome.heapPeak, outcome.heapAfterWarmUp + 16u * 1024 * 1024);
+
+    // The monkey is repeatable too, on a game as fresh as the first.
+    tests::TempDir fresh;
+    tests::SmallGame copy{fresh};
+    options.gameDir = fresh.path();
+    std::ostringstream again;
+    Play(options, {}, again, err);
+    EXPECT_EQ(again.str(), out.str());
+}
+
+} // namespace
+} // namespace cb::player

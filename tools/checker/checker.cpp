@@ -1,0 +1,768 @@
+// The content checker: a careful reader over the definition formats that remembers where every line came
+// from, with the engine's own name expansion, placement rules and kind table.
+#include "checker.h"
+
+#include "flow/gamestart.h"
+#include "objects/factory.h"
+#include "objects/gameobject.h"
+#include "objects/loader_detail.h"
+#include "platform/files.h"
+#include "text/convert.h"
+#include "text/strings.h"
+#include "text/textfile.h"
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <set>
+
+namespace cb::checker {
+
+namespace {
+
+using Names = std::set<std::string>; // lower-case, as every name is compared
+
+std::string Key(std::string_view name) { return ToLower(name); }
+bool Has(const Names& names, std::string_view name) { return names.count(Key(name)) != 0; }
+bool IsNothing(std::string_view name) { return IEquals(name, "nothing"); }
+
+// An object that only expands names, so that file names are expanded by the engine's own rules.
+class NameExpander : public GameObject {
+public:
+    NameExpander(const std::string& type, const std::string& name, const std::string& directory) {
+        ObjectType = type;
+        ObjectName = name;
+        m_strObjectDirectory = directory;
+    }
+};
+
+struct File {
+    std::string shown; // as reported: relative to the game folder, real capitals when it exists
+    std::vector<std::string> lines;
+    bool exists = false;
+};
+
+// One script line and where it came from (scripts take in the lines of their sub-script files).
+struct ScriptLine {
+    std::string text;
+    const File* file;
+    int line;
+};
+
+struct ObjectInfo {
+    std::string name;
+    std::string type;
+    Names states;
+};
+
+// Thrown inside the script walk when a block runs past the last line; caught right there.
+struct Unclosed {
+    size_t opener;
+};
+
+class Checker {
+public:
+    explicit Checker(std::string gamePath) : gamePath_(std::move(gamePath)) {}
+
+    std::vector<Problem> Run() {
+        const File& catalogue = Read("\\Info\\screens.txt");
+        BuildCatalogue(catalogue);
+        for (const char* name : {"\\Info\\TimeToLoad.txt", "\\Info\\doodle.wma"})
+            if (!Read(name).exists) ReportMissing(name);
+        CheckGlobalSounds();
+        CheckGlobalScripts();
+        CheckGlobalPictures();
+        CheckGlobalObjects("\\Info\\globalgameobjects.txt");
+        CheckGlobalObjects("\\Info\\globalHotspotobjects.txt");
+        const File& roleModel = Read("\\Info\\rolemodel\\patientobj.txt");
+        if (roleModel.exists)
+            CheckObjectFile("\\Info\\rolemodel\\patientobj.txt", nullptr, 0);
+        else
+            ReportMissing("\\Info\\rolemodel\\patientobj.txt");
+        for (size_t i = 0; i < catalogue.lines.size(); ++i)
+            if (!Trim(catalogue.lines[i]).empty())
+                CheckObjectFile(catalogue.lines[i], &catalogue, static_cast<int>(i + 1));
+        return std::move(problems_);
+    }
+
+private:
+    // ---- files and reports ----
+
+    const File& Read(const std::string& gameName) {
+        std::string key = Key(platform::NormalizePath(gameName));
+        auto found = files_.find(key);
+        if (found != files_.end()) return found->second;
+        File file;
+        std::string full = gamePath_ + gameName;
+        file.exists = DoesFileExist(full);
+        file.shown = gameName;
+        if (file.exists) {
+            file.lines = ReadAllLines(full);
+            if (auto real = platform::Files().Resolve(full)) file.shown = Relative(*real);
+        } else {
+            for (char& c : file.shown)
+                if (c == '\\') c = '/';
+            while (!file.shown.empty() && file.shown.front() == '/')
+                file.shown.erase(0, 1);
+        }
+        return files_.emplace(key, std::move(file)).first->second;
+    }
+
+    std::string Relative(const std::string& real) const {
+        std::string prefix = platform::NormalizePath(gamePath_) + "/";
+        return real.starts_with(prefix) ? real.substr(prefix.size()) : real;
+    }
+
+    void Report(const std::string& shown, int line, std::string text) {
+        Problem problem{shown, line, std::move(text)};
+        if (seen_.insert(Format(problem)).second) problems_.push_back(std::move(problem));
+    }
+    void Report(const File& file, int line, std::string text) { Report(file.shown, line, std::move(text)); }
+    void ReportMissing(const std::string& gameName) { Report(Read(gameName), 0, "missing file " + gameName); }
+
+    // True when the file named at from:line exists; reports it otherwise.
+    bool Need(const File* from, int line, const std::string& gameName) {
+        if (Read(gameName).exists) return true;
+        if (from)
+            Report(*from, line, "missing file " + gameName);
+        else
+            ReportMissing(gameName);
+        return false;
+    }
+
+    // Records of `size` lines one after the other until the end of the file. A record the file cuts short is
+    // reported and still handed on, as the game still builds it.
+    // Global files skip records whose first line is blank, so blank lines at their end do no harm.
+    void Records(const File& file, size_t size, const char* what,
+                 const std::function<void(size_t first, size_t have)>& each,
+                 bool blankRecordsSkipped = false) {
+        for (size_t i = 0; i < file.lines.size(); i += size) {
+            size_t have = std::min(size, file.lines.size() - i);
+            if (have < size && !(blankRecordsSkipped && Trim(file.lines[i]).empty()))
+                ReportCutShort(file, i, size, have, what);
+            each(i, have);
+        }
+    }
+
+    void ReportCutShort(const File& file, size_t first, size_t size, size_t have, const char* what) {
+        std::string text = "record cut short: a ";
+        text.append(what);
+        text.append(" record has ");
+        text.append(std::to_string(size));
+        text.append(" lines, the file ends after ");
+        text.append(std::to_string(have));
+        bool blank = true;
+        for (size_t i = first; i < first + have; ++i)
+            blank = blank && Trim(file.lines[i]).empty();
+        if (blank) text.append(" (blank lines at the end of the file)");
+        Report(file, static_cast<int>(first + 1), text);
+    }
+
+    void Number16(const File& file, size_t index, const char* what) {
+        if (!ToInt16(file.lines[index]))
+            Report(file, static_cast<int>(index + 1),
+                   std::string(what) + " '" + file.lines[index] +
+                       "' is not a whole number from -32768 to 32767");
+    }
+    void Number32(const File& file, size_t index, const char* what) {
+        if (!ToInt32(file.lines[index]))
+            Report(file, static_cast<int>(index + 1),
+                   std::string(what) + " '" + file.lines[index] + "' is not a whole number");
+    }
+
+    // A whole file of global or catalogue names must exist; a missing top-level file has no line to point at.
+    const File& TopFile(const std::string& gameName) {
+        const File& file = Read(gameName);
+        if (!file.exists) ReportMissing(gameName);
+        return file;
+    }
+
+    // ---- screens and globals ----
+
+    void BuildCatalogue(const File& catalogue) {
+        if (!catalogue.exists) {
+            ReportMissing("\\Info\\screens.txt");
+            return;
+        }
+        for (size_t i = 0; i < catalogue.lines.size(); ++i) {
+            const std::string& path = catalogue.lines[i];
+            int line = static_cast<int>(i + 1);
+            if (Trim(path).empty()) {
+                Report(catalogue, line, "blank line names no screen file");
+                continue;
+            }
+            if (!Need(&catalogue, line, path)) continue;
+            const File& screen = Read(path);
+            if (screen.lines.size() < 2) {
+                Report(screen, 1,
+                       "record cut short: a screen file names its type and its name on lines 1 and 2");
+                continue;
+            }
+            if (!catalogue_.insert(Key(screen.lines[1])).second)
+                Report(catalogue, line,
+                       "duplicate name: the screen '" + screen.lines[1] + "' is already in the catalogue");
+        }
+        for (const char* needed : {"introscreen", "tools", "cursors"})
+            if (!Has(catalogue_, needed))
+                Report(catalogue, 0,
+                       std::string("the catalogue has no screen '") + needed + "', which the game needs");
+    }
+
+    void CheckGlobalSounds() {
+        const File& file = TopFile("\\Info\\globalsoundstates.txt");
+        Records(
+            file, 4, "global sound",
+            [&](size_t i, size_t have) {
+                if (Trim(file.lines[i]).empty()) return;
+                if (!globalSounds_.insert(Key(file.lines[i])).second)
+                    Report(file, static_cast<int>(i + 1),
+                           "duplicate name: global sound '" + file.lines[i] + "'");
+                if (have > 1) NeedSound(file, static_cast<int>(i + 2), ExpandOwn(file.lines[i + 1]));
+            },
+            true);
+    }
+
+    void CheckGlobalScripts() {
+        const File& file = TopFile("\\Info\\globalscriptstates.txt");
+        Records(
+            file, 3, "global script",
+            [&](size_t i, size_t have) {
+                if (Trim(file.lines[i]).empty()) return;
+                if (!globalScripts_.insert(Key(file.lines[i])).second)
+                    Report(file, static_cast<int>(i + 1),
+                           "duplicate name: global script '" + file.lines[i] + "'");
+                if (have > 1)
+                    CheckScript(file, static_cast<int>(i + 2), ExpandOwn(file.lines[i + 1]),
+                                [this](const std::string& name) { return ExpandOwn(name); });
+            },
+            true);
+    }
+
+    void CheckGlobalPictures() {
+        const File& file = TopFile("\\Info\\globalpictures.txt");
+        Records(
+            file, 3, "global picture",
+            [&](size_t i, size_t have) {
+                if (Trim(file.lines[i]).empty()) return;
+                if (!globalPictures_.insert(Key(file.lines[i])).second)
+                    Report(file, static_cast<int>(i + 1),
+                           "duplicate name: global picture '" + file.lines[i] + "'");
+                if (have > 1) NeedPicture(file, static_cast<int>(i + 2), ExpandOwn(file.lines[i + 1]));
+            },
+            true);
+    }
+
+    void CheckGlobalObjects(const std::string& listName) {
+        const File& file = TopFile(listName);
+        for (size_t i = 0; i < file.lines.size(); ++i) {
+            std::string path = Trim(file.lines[i]);
+            if (path.empty()) continue;
+            auto object = CheckObjectFile(path, &file, static_cast<int>(i + 1));
+            if (!object) continue;
+            if (globalObjects_.count(Key(object->name)))
+                Report(file, static_cast<int>(i + 1), "duplicate name: global object '" + object->name + "'");
+            else
+                globalObjects_.emplace(Key(object->name), *object);
+        }
+    }
+
+    static std::string ExpandOwn(const std::string& name) {
+        return ExpandDirectoryMacros(GetObjectDirectory(name), name);
+    }
+
+    // ---- pictures and sounds ----
+
+    void NeedPicture(const File& from, int line, const std::string& gameName) {
+        if (!Need(&from, line, gameName)) return;
+        if (!checkedPictures_.insert(Key(gameName)).second) return;
+        std::string head = platform::Files().ReadAllBytes(gamePath_ + gameName).value_or("").substr(0, 4);
+        bool known = head.starts_with("BM") || head.starts_with("\xFF\xD8") || head.starts_with("GIF8");
+        if (!known) Report(from, line, "the picture " + gameName + " is not a BMP, JPEG or GIF file");
+    }
+
+    void NeedSound(const File& from, int line, const std::string& gameName) {
+        // The game plays a name ending in ".wav" from the file of the same name ending in ".wma".
+        Need(&from, line, SF_replace(gameName, ".wav", ".wma"));
+    }
+
+    // ---- objects ----
+
+    std::optional<ObjectInfo> CheckObjectFile(const std::string& gameName, const File* from, int fromLine) {
+        if (!Need(from, fromLine, gameName)) return std::nullopt;
+        std::string key = Key(platform::NormalizePath(gameName));
+        for (const std::string& loading : loading_) {
+            if (loading != key) continue;
+            if (from)
+                Report(*from, fromLine, "the object " + gameName + " holds itself: loading it never ends");
+            return std::nullopt;
+        }
+        if (loading_.size() > 64) {
+            if (from) Report(*from, fromLine, "objects nested more than 64 deep");
+            return std::nullopt;
+        }
+        loading_.push_back(key);
+        auto info = LoadObject(gameName);
+        loading_.pop_back();
+        return info;
+    }
+
+    std::optional<ObjectInfo> LoadObject(const std::string& gameName) {
+        const File& file = Read(gameName);
+        if (file.lines.size() < 9) ReportCutShort(file, 0, 9, file.lines.size(), "object file");
+        auto line = [&](size_t i) { return i < file.lines.size() ? file.lines[i] : std::string(); };
+        ObjectInfo info{line(1), line(0), {}};
+        if (!KindFor(info.type)) {
+            Report(file, 1, "unknown type word '" + info.type + "'");
+            return std::nullopt;
+        }
+        for (size_t i = 2; i < 6 && i < file.lines.size(); ++i) {
+            auto value = ToDouble(file.lines[i]);
+            if (!value || std::floor(*value) < INT16_MIN || std::floor(*value) > INT16_MAX)
+                Report(file, static_cast<int>(i + 1),
+                       "'" + file.lines[i] + "' is not a number from -32768 to 32767");
+        }
+        std::string dir = GetObjectDirectory(gamePath_ + gameName);
+        std::string dataName = ExpandDirectoryMacros(dir, line(6));
+        NameExpander object(info.type, info.name, GetObjectDirectory(gamePath_ + dataName));
+        if (file.lines.size() > 6 && Need(&file, 7, dataName)) ReadData(object, Read(dataName), info);
+        if (file.lines.size() > 8) CheckPreferences(file, 9, file.lines[8], info);
+        std::string children = ExpandDirectoryMacros(dir, line(7));
+        if (file.lines.size() > 7 && !IsNothing(children) && !children.empty() && Need(&file, 8, children))
+            CheckChildren(object, Read(children));
+        return info;
+    }
+
+    struct ObjectParts {
+        Names animations, frames, sounds, scripts;
+    };
+
+    void ReadData(const NameExpander& object, const File& data, ObjectInfo& info) {
+        if (data.lines.size() < 4) ReportCutShort(data, 0, 5, data.lines.size(), "data file");
+        std::string names[4];
+        for (size_t i = 0; i < 4; ++i)
+            names[i] = object.LoadCurrentDirectory(i < data.lines.size() ? data.lines[i] : "");
+        auto named = [&](size_t i) {
+            return i < data.lines.size() && !IsNothing(names[i]) && !names[i].empty() &&
+                   Need(&data, static_cast<int>(i + 1), names[i]);
+        };
+        ObjectParts parts;
+        if (named(1)) ReadAnimations(object, Read(names[1]), parts);
+        if (named(2)) ReadSounds(object, Read(names[2]), parts);
+        if (named(3)) ReadScriptList(object, Read(names[3]), parts);
+        if (named(0)) ReadStates(Read(names[0]), parts, info);
+    }
+
+    void ReadStates(const File& file, const ObjectParts& parts, ObjectInfo& info) {
+        if (file.lines.empty() || IsNothing(file.lines[0])) return;
+        size_t i = 0;
+        const size_t n = file.lines.size();
+        // The game builds a record whenever a line follows its first line, so one extra line at the end is
+        // dropped unseen: a blank one is harmless, any other is a state the author meant to have.
+        while (i < n) {
+            if (i + 1 == n) {
+                if (!Trim(file.lines[i]).empty()) ReportCutShort(file, i, 6, 1, "state");
+                break;
+            }
+            size_t have = std::min<size_t>(6, n - i);
+            if (have < 6) ReportCutShort(file, i, 6, have, "state");
+            const std::string& name = file.lines[i];
+            int at = static_cast<int>(i + 1);
+            if (!info.states.insert(Key(name)).second)
+                Report(file, at, "duplicate name: state '" + name + "'");
+            auto refers = [&](size_t k, const Names& have, const char* what) {
+                if (i + k >= n) return;
+                const std::string& ref = file.lines[i + k];
+                if (IsNothing(ref) || IEquals(ref, "unchanged") || Has(have, ref)) return;
+                Report(file, at + static_cast<int>(k),
+                       "state '" + name + "' names the " + what + " '" + ref +
+                           "', which the object does not have");
+            };
+            refers(1, parts.sounds, "sound state");
+            refers(2, parts.animations, "animation state");
+            refers(3, parts.scripts, "script");
+            i += 6;
+        }
+    }
+
+    void ReadAnimations(const NameExpander& object, const File& file, ObjectParts& parts) {
+        const size_t n = file.lines.size();
+        std::string picture = n > 0 ? SF_replace(object.LoadCurrentDirectory(file.lines[0]),
+                                                 "<rootobjectname>", object.GetRootObjectName())
+                                    : std::string("nothing");
+        if (IsNothing(picture) || picture.empty()) return;
+        if (IContains(picture, "globalpicture_")) {
+            std::string global = SF_splitRight(picture, "globalpicture_");
+            if (!Has(globalPictures_, global))
+                Report(file, 1, "globalpicture_" + global + " is not a registered global picture");
+        } else {
+            NeedPicture(file, 1, picture);
+        }
+        std::string frameFile = n > 1 ? object.LoadCurrentDirectory(file.lines[1]) : std::string();
+        if (IsNothing(frameFile) || frameFile.empty())
+            Report(file, n > 1 ? 2 : 1, "an object with a picture needs a frame file on line 2");
+        else if (Need(&file, 2, frameFile))
+            ReadFrames(object, Read(frameFile), parts);
+
+        struct Track {
+            size_t line;
+            std::vector<std::string> frames;
+        };
+        size_t i = 2;
+        while (i < n) {
+            size_t first = i;
+            const std::string& name = file.lines[i];
+            if (n - i < 4) {
+                ReportCutShort(file, i, 5, n - i, "animation state");
+                break;
+            }
+            if (!parts.animations.insert(Key(name)).second)
+                Report(file, static_cast<int>(i + 1), "duplicate name: animation state '" + name + "'");
+            Number16(file, i + 1, "the interval");
+            i += 4;
+            bool done = false;
+            for (; i < n; ++i) {
+                if (IEquals(file.lines[i], "statedone")) {
+                    done = true;
+                    ++i;
+                    break;
+                }
+                for (const std::string& frame : SplitNonEmpty(file.lines[i], " "))
+                    if (!Has(parts.frames, frame))
+                        Report(file, static_cast<int>(i + 1),
+                               "the track names the frame '" + frame +
+                                   "', which the frame file does not define");
+            }
+            if (!done)
+                Report(file, static_cast<int>(first + 1),
+                       "record cut short: animation state '" + name + "' has no 'statedone' line");
+        }
+    }
+
+    void ReadFrames(const NameExpander& object, const File& file, ObjectParts& parts) {
+        Records(file, 9, "frame", [&](size_t i, size_t have) {
+            std::string name = Trim(file.lines[i]);
+            int at = static_cast<int>(i + 1);
+            if (!parts.frames.insert(Key(name)).second)
+                Report(file, at, "duplicate name: frame '" + name + "'");
+            if (have > 1) {
+                const std::string& regions = file.lines[i + 1];
+                if (!IEquals(regions, "virtual") && !IsNothing(regions) && !regions.empty()) {
+                    std::string regionFile = object.LoadCurrentDirectory(regions);
+                    if (Need(&file, at + 1, regionFile)) ReadRegions(Read(regionFile));
+                }
+            }
+            if (have > 2) CheckPlacement(file, i + 2, true);
+            if (have > 3) CheckPlacement(file, i + 3, false);
+            static const char* kNumbers[] = {"textureX", "textureY", "the width", "the height"};
+            for (size_t k = 4; k < 8 && k < have; ++k)
+                Number32(file, i + k, kNumbers[k - 4]);
+        });
+    }
+
+    void CheckPlacement(const File& file, size_t index, bool isX) {
+        const std::string& text = file.lines[index];
+        int at = static_cast<int>(index + 1);
+        auto number = [](const std::string& piece) { return ToInt32(piece).has_value(); };
+        auto place = [&](const std::string& piece) { return IContains(piece, "stable") || number(piece); };
+        bool ok = true;
+        bool split = false;
+        for (const char* separator : {"\\", "/", "+"}) {
+            if (!IContains(text, separator)) continue;
+            std::string compact = SF_remove(text, " ");
+            ok = place(SF_splitLeft(compact, separator)) && number(SF_splitRight(compact, separator));
+            split = true;
+            break;
+        }
+        if (!split) ok = place(text);
+        if (!ok) {
+            Report(file, at,
+                   std::string(isX ? "X" : "Y") + " placement '" + text + "' is not a number, 'stable', " +
+                       "'A+B' or 'A\\B'");
+            return;
+        }
+        int32_t code = 0, size = 0;
+        if (!ParsePlacement(text, isX, code, size))
+            Report(file, at,
+                   "the X placement 'stable+0' cannot be used: write 'stable' for the object's own position");
+    }
+
+    void ReadRegions(const File& file) {
+        if (file.lines.empty() || IsNothing(file.lines[0])) return;
+        const size_t n = file.lines.size();
+        for (size_t i = 0; i < n; i += 5) {
+            if (i + 1 == n) {
+                if (!Trim(file.lines[i]).empty()) ReportCutShort(file, i, 5, 1, "region");
+                break;
+            }
+            size_t have = std::min<size_t>(5, n - i);
+            if (have < 5) ReportCutShort(file, i, 5, have, "region");
+            static const char* kCorners[] = {"X1", "Y1", "X2", "Y2"};
+            for (size_t k = 1; k < have; ++k)
+                Number16(file, i + k, kCorners[k - 1]);
+        }
+    }
+
+    void ReadSounds(const NameExpander& object, const File& file, ObjectParts& parts) {
+        Records(file, 4, "sound", [&](size_t i, size_t have) {
+            std::string name = file.lines[i];
+            std::string fileName =
+                have > 1 ? SF_replace(file.lines[i + 1], "<objectname>", object.ObjectName) : "";
+            int at = static_cast<int>(i + 1);
+            std::string key = name;
+            if (IContains(name, "globalsound_") || IContains(fileName, "globalsound_")) {
+                bool byName = IContains(name, "globalsound_");
+                std::string global = SF_remove(byName ? name : fileName, "globalsound_");
+                if (!Has(globalSounds_, global)) {
+                    Report(file, byName ? at : at + 1,
+                           "globalsound_" + global + " is not a registered global sound");
+                    return;
+                }
+                if (byName) key = global;
+            } else if (have > 1) {
+                NeedSound(file, at + 1, object.LoadCurrentDirectory(fileName));
+            }
+            if (!parts.sounds.insert(Key(key)).second)
+                Report(file, at, "duplicate name: sound state '" + key + "'");
+        });
+    }
+
+    void ReadScriptList(const NameExpander& object, const File& file, ObjectParts& parts) {
+        Records(file, 3, "script", [&](size_t i, size_t have) {
+            std::string name = file.lines[i];
+            int at = static_cast<int>(i + 1);
+            if (IContains(name, "<object"))
+                name = SF_replace(SF_replace(name, "<objectname>", object.ObjectName), "<objecttype>",
+                                  object.ObjectType);
+            if (IContains(name, "globalscript_")) {
+                std::string global = SF_remove(name, "globalscript_");
+                if (!Has(globalScripts_, global)) {
+                    Report(file, at, "globalscript_" + global + " is not a registered global script");
+                    return;
+                }
+                name = global;
+            } else if (have > 1) {
+                std::string fileName = file.lines[i + 1];
+                if (IContains(fileName, "<object"))
+                    fileName = SF_replace(fileName, "<objectname>", object.ObjectName);
+                CheckScript(file, at + 1, object.LoadCurrentDirectory(fileName),
+                            [&object](const std::string& n) { return object.LoadCurrentDirectory(n); });
+            }
+            if (!parts.scripts.insert(Key(name)).second)
+                Report(file, at, "duplicate name: script '" + name + "'");
+        });
+    }
+
+    void CheckPreferences(const File& file, int at, const std::string& line, const ObjectInfo& target) {
+        for (const std::string& word : SplitNonEmpty(line, " ")) {
+            auto pieces = SplitNonEmpty(word, "_");
+            if (pieces.empty()) continue;
+            const std::string& keyword = pieces[0];
+            std::string value = pieces.size() > 1 ? pieces[1] : std::string();
+            if ((IEquals(keyword, "xpos") || IEquals(keyword, "ypos")) && !ToInt16(value))
+                Report(file, at, "'" + word + "': the position '" + value + "' is not a whole number");
+            if ((IEquals(keyword, "state") || IEquals(keyword, "runstate")) && !target.states.empty() &&
+                !Has(target.states, value))
+                Report(file, at,
+                       "'" + word + "' names the state '" + value + "', which the object '" + target.name +
+                           "' does not have");
+        }
+    }
+
+    void CheckChildren(const NameExpander& parent, const File& file) {
+        for (size_t i = 0; i < file.lines.size(); ++i) {
+            std::string line = Trim(file.lines[i]);
+            int at = static_cast<int>(i + 1);
+            if (line.empty()) continue;
+            std::string reference = SF_splitLeft(line, " ");
+            if (IContains(line, "GlobalObject")) {
+                auto pieces = SplitNonEmpty(reference, "_");
+                std::string name = pieces.size() >= 2 ? pieces[1] : std::string();
+                auto global = globalObjects_.find(Key(name));
+                if (global == globalObjects_.end()) {
+                    Report(file, at,
+                           "children line makes nothing: GlobalObject_" + name +
+                               " is not a registered global object");
+                    continue;
+                }
+                CheckPreferences(file, at, line, global->second);
+                continue;
+            }
+            std::string path = parent.LoadCurrentDirectory(reference);
+            auto child = CheckObjectFile(path, &file, at);
+            if (!child) {
+                const File& object = Read(path);
+                if (object.exists && (object.lines.empty() || !KindFor(object.lines[0])))
+                    Report(file, at, "children line makes nothing: " + path + " has no known type word");
+                continue;
+            }
+            CheckPreferences(file, at, line, *child);
+        }
+    }
+
+    // ---- scripts ----
+
+    void CheckScript(const File& from, int fromLine, const std::string& gameName,
+                     const std::function<std::string(const std::string&)>& expandInclusion) {
+        if (!Need(&from, fromLine, gameName)) return;
+        const File& file = Read(gameName);
+        std::vector<ScriptLine> lines;
+        for (size_t i = 0; i < file.lines.size(); ++i) {
+            int at = static_cast<int>(i + 1);
+            if (!IContains(file.lines[i], "subscript")) {
+                lines.push_back({file.lines[i], &file, at});
+                continue;
+            }
+            auto words = SplitNonEmpty(file.lines[i], " ");
+            if (words.size() < 2) {
+                Report(file, at, "the subscript line names no file");
+                continue;
+            }
+            std::string included = expandInclusion(words[1]);
+            if (!Need(&file, at, included)) continue;
+            const File& sub = Read(included);
+            for (size_t k = 0; k < sub.lines.size(); ++k)
+                lines.push_back({sub.lines[k], &sub, static_cast<int>(k + 1)});
+        }
+        CheckStructure(file, lines);
+        for (const ScriptLine& line : lines)
+            CheckTargets(line);
+    }
+
+    // Follows the parser over the lines to find blocks that never close and lines that never run.
+    void CheckStructure(const File& file, const std::vector<ScriptLine>& lines) {
+        if (lines.empty()) {
+            Report(file, 0, "the script is empty");
+            return;
+        }
+        size_t end = 0;
+        try {
+            end = Statement(lines, 0);
+        } catch (const Unclosed& unclosed) {
+            const ScriptLine& opener = lines[unclosed.opener];
+            Report(opener.file->shown, opener.line, "the script ends before this block or 'if' is closed");
+            return;
+        }
+        for (size_t i = end + 1; i < lines.size(); ++i) {
+            if (Trim(lines[i].text).empty()) continue;
+            Report(lines[i].file->shown, lines[i].line,
+                   "this line comes after the end of the script and never runs");
+            break;
+        }
+    }
+
+    static std::string FirstWord(const std::string& line) {
+        auto words = SplitNonEmpty(line, " ");
+        return words.empty() ? std::string() : words[0];
+    }
+
+    size_t Statement(const std::vector<ScriptLine>& lines, size_t i) {
+        std::string first = FirstWord(lines[i].text);
+        if (IEquals(first, "begin")) return Block(lines, i);
+        if (first == "if") return Conditional(lines, i);
+        return i;
+    }
+
+    size_t Block(const std::vector<ScriptLine>& lines, size_t opener) {
+        if (opener + 1 >= lines.size()) throw Unclosed{opener};
+        size_t last = Statement(lines, opener + 1);
+        for (;;) {
+            size_t next = last + 1;
+            if (next >= lines.size()) throw Unclosed{opener};
+            if (IContains(lines[next].text, "end")) return next;
+            last = Statement(lines, next);
+        }
+    }
+
+    size_t Conditional(const std::vector<ScriptLine>& lines, size_t opener) {
+        size_t current = opener;
+        while (!IContains(lines[current].text, "end")) {
+            size_t next = current + 1;
+            for (;;) {
+                if (next >= lines.size()) throw Unclosed{opener};
+                const std::string& text = lines[next].text;
+                if (IContains(text, "endif") || IContains(text, "elseif") || IContains(text, "else")) break;
+                next = Statement(lines, next) + 1;
+            }
+            current = next;
+        }
+        return current;
+    }
+
+    // "cs_<screen>" and "toscreen_<screen>_..." words must name screens of the catalogue.
+    void CheckTargets(const ScriptLine& line) {
+        for (const std::string& word : SplitNonEmpty(line.text, " ")) {
+            auto tokens = SplitNonEmpty(word, "_");
+            if (tokens.size() < 2 || tokens[1].find('<') != std::string::npos) continue;
+            bool change = IEquals(tokens[0], "cs");
+            bool toScreen = IEquals(tokens[0], "toscreen");
+            if (!change && !toScreen) continue;
+            if (toScreen && (IEquals(tokens[1], "tools") || IEquals(tokens[1], "cursors") ||
+                             IEquals(tokens[1], "currentscreen")))
+                continue;
+            if (!Has(catalogue_, tokens[1]))
+                Report(line.file->shown, line.line,
+                       "'" + word + "' names the screen '" + tokens[1] + "', which is not in the catalogue");
+        }
+    }
+
+    std::string gamePath_;
+    std::map<std::string, File> files_;
+    std::vector<Problem> problems_;
+    std::set<std::string> seen_;
+    std::vector<std::string> loading_;
+    Names catalogue_, globalSounds_, globalScripts_, globalPictures_, checkedPictures_;
+    std::map<std::string, ObjectInfo> globalObjects_;
+};
+
+} // namespace
+
+std::string Format(const Problem& problem) {
+    std::string text = problem.file;
+    text.append(":");
+    text.append(std::to_string(problem.line));
+    text.append(": ");
+    text.append(problem.text);
+    return text;
+}
+
+std::vector<Problem> CheckGame(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path path = fs::absolute(dir, ec).lexically_normal();
+    std::string text = path.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    path = text;
+    // Given the Info folder itself, the game folder is the one above it.
+    if (IEquals(path.filename().string(), "Info") && !fs::is_directory(path / "Info"))
+        path = path.parent_path();
+
+    std::string savedGamePath = GamePath;
+    GamePath = path.string();
+    // The checker knows the kinds the game start registers.
+    RegisterEngineKinds();
+    std::vector<Problem> problems = Checker(GamePath).Run();
+    GamePath = savedGamePath;
+    return problems;
+}
+
+int CheckerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 1 || args[0].starts_with("-")) {
+        err << "usage: critterbet-check DIR   (the game folder holding Info, or the Info folder)\n";
+        return 2;
+    }
+    if (!std::filesystem::is_directory(args[0])) {
+        err << "no folder at " << args[0] << '\n';
+        return 2;
+    }
+    auto problems = CheckGame(args[0]);
+    for (const Problem& problem : problems)
+        out << Format(problem) << '\n';
+    if (problems.empty()) return 0;
+    err << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
+    return 1;
+}
+
+} // namespace cb::checker

@@ -1,0 +1,476 @@
+// The headless player: script reading, the game run on the deterministic platform, the trace and the monkey.
+#include "player.h"
+
+#include "flow/gamestart.h"
+#include "flow/settings.h"
+#include "objects/globals.h"
+#include "platform/files.h"
+#include "platform/headless/audio_headless.h"
+#include "platform/headless/display_headless.h"
+#include "platform/headless/headless.h"
+#include "text/convert.h"
+#include "text/strings.h"
+#include "text/trace.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <malloc.h>
+#include <random>
+#include <sstream>
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the AddressSanitizer runtime (GCC ships no header for it): the bytes the program holds right now.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace cb::player {
+
+namespace {
+
+using platform::Answer;
+
+// The steps a virtual wait is cut into, so a game that ends during a wait ends the wait too.
+constexpr int64_t kWaitSlice = 50;
+
+std::optional<int> Coordinate(const std::string& text, int limit) {
+    auto value = ToInt32(text);
+    if (!value || *value < 0 || *value >= limit) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+std::string LineError(int line, std::string_view what) {
+    std::string error = "line ";
+    error.append(std::to_string(line));
+    error.append(": ");
+    error.append(what);
+    return error;
+}
+
+// Message boxes that tell the trace what they showed, then answer from the script's queue.
+class TracingMessageBoxes : public platform::MessageBoxes {
+public:
+    explicit TracingMessageBoxes(platform::ScriptedMessageBoxes& inner) : inner_(inner) {}
+    Answer Show(std::string_view title, std::string_view text, platform::Buttons buttons) override {
+        Trace("msgbox", text);
+        return inner_.Show(title, text, buttons);
+    }
+
+private:
+    platform::ScriptedMessageBoxes& inner_;
+};
+
+// The program-wide settings a run reads from its game folder, put back afterwards so a run leaves no trace
+// in the process that made it.
+struct SavedSettings {
+    std::string gamePath = GamePath;
+    bool safeMode = SafeMode;
+    int16_t colorDepth = ColorDepth;
+    std::string difficulty = DifficultyLevel;
+    bool personalize = PersonalizeOn;
+    MakerSettings maker = Maker;
+    std::string productPage = ProductPageUrl;
+    TraceWatcher tracer = Tracer();
+
+    ~SavedSettings() {
+        Tracer() = tracer;
+        GamePath = gamePath;
+        SafeMode = safeMode;
+        ColorDepth = colorDepth;
+        DifficultyLevel = difficulty;
+        PersonalizeOn = personalize;
+        Maker = maker;
+        ProductPageUrl = productPage;
+    }
+};
+
+// Bytes the program holds on its heap right now (what the monkey watches for growth).
+size_t LiveHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// One line of trace text: breaks would split an event over lines, and the game folder is left out so a run
+// in another folder gives the same trace (game paths keep their leading "\", written files are named
+// relative to the folder).
+std::string TraceText(std::string_view kind, std::string_view text, const std::string& gamePath) {
+    std::string out = gamePath.empty() ? std::string(text) : SF_replaceAll(text, gamePath, "");
+    if (kind == "write")
+        while (!out.empty() && (out.front() == '/' || out.front() == '\\'))
+            out.erase(0, 1);
+    for (char& c : out)
+        if (c == '\r' || c == '\n') c = ' ';
+    return out;
+}
+
+// Random play: where the monkey moves, clicks and presses next.
+class Monkey {
+public:
+    explicit Monkey(uint32_t seed) : engine_(seed ^ 0x6d6f6e6bu) {}
+    Step Next() {
+        Step step;
+        int roll = Between(0, 999);
+        if (roll < 450) {
+            step.kind = Step::Kind::Move;
+        } else if (roll < 750) {
+            step.kind = Step::Kind::Click;
+        } else if (roll < 755) {
+            step.kind = Step::Kind::Key;
+            step.key = 27; // the quit dialog: its buttons then get clicked at random too
+            return step;
+        } else {
+            step.kind = Step::Kind::Wait;
+            step.ms = Between(10, 600);
+            return step;
+        }
+        step.x = Between(0, platform::kFrameWidth - 1);
+        step.y = Between(0, platform::kFrameHeight - 1);
+        return step;
+    }
+
+private:
+    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
+    std::mt19937 engine_;
+};
+
+class Run {
+public:
+    Run(const Options& options, std::ostream& trace, std::ostream& errors)
+        : options_(options), trace_(trace), errors_(errors), platform_(options.seed),
+          boxes_(platform_.messages) {
+        platform::Services services = platform::Current();
+        services.messages = &boxes_;
+        platform::Install(services);
+        Tracer() = [this](std::string_view kind, std::string_view text) { Emit(kind, text); };
+    }
+    ~Run() { Tracer() = nullptr; }
+
+    bool Launch() {
+        ReadMakerSettings();
+        ReadSettings();
+        SaveOptions();
+        // Safe mode plays the run on "Easy" without changing the saved choice.
+        if (SafeMode) DifficultyLevel = "Easy";
+        display_ = std::make_unique<platform::HeadlessDisplay>();
+        ended_ = false;
+        ++outcome_.launches;
+        if (!LaunchGame(*display_, nullptr, [this] { ended_ = true; })) {
+            ended_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    // Runs one step; false when the game has ended.
+    bool Do(const Step& step) {
+        switch (step.kind) {
+        case Step::Kind::Wait:
+            Wait(step.ms);
+            break;
+        case Step::Kind::Move:
+            display_->MoveMouse(step.x, step.y);
+            break;
+        case Step::Kind::Click:
+            // A real mouse passes over the spot before pressing there.
+            display_->MoveMouse(step.x, step.y);
+            if (!ended_) display_->PressMouse(step.x, step.y);
+            break;
+        case Step::Kind::Key:
+            display_->PressKey(step.key);
+            break;
+        case Step::Kind::Answer:
+            platform_.messages.QueueAnswer(static_cast<Answer>(step.answer));
+            break;
+        case Step::Kind::Shot:
+            Shot(step);
+            break;
+        case Step::Kind::Quit:
+            // As when the player closes the game window.
+            display_->RequestClose();
+            ShutDownGame();
+            break;
+        }
+        audio_.CatchUp();
+        return !ended_;
+    }
+
+    // Ends a game still running, as closing its window does.
+    void Stop() {
+        if (!ended_) ShutDownGame();
+        ended_ = true;
+        CountFrames();
+    }
+
+    void CountFrames() {
+        if (display_) outcome_.frames += display_->PresentedFrames();
+        display_.reset();
+    }
+
+    void End(const std::string& reason) {
+        Emit("end", reason);
+        outcome_.endReason = reason;
+        outcome_.gameMs = platform_.timers.NowMs();
+    }
+
+    bool Ended() const { return ended_; }
+    int64_t Now() const { return platform_.timers.NowMs(); }
+    Outcome& Result() { return outcome_; }
+
+private:
+    void Emit(std::string_view kind, std::string_view text) {
+        trace_ << platform_.timers.NowMs() << ' ' << kind << ' ' << TraceText(kind, text, GamePath) << '\n';
+    }
+
+    void Wait(int64_t ms) {
+        while (ms > 0 && !ended_) {
+            int64_t slice = std::min(ms, kWaitSlice);
+            platform_.timers.Advance(slice);
+            audio_.CatchUp();
+            ms -= slice;
+        }
+        // Time goes on for the player even when the game has stopped.
+        if (ms > 0) platform_.timers.Advance(ms);
+    }
+
+    void Shot(const Step& step) {
+        std::error_code ignored;
+        std::filesystem::create_directories(options_.shotsDir, ignored);
+        std::string path = (std::filesystem::path(options_.shotsDir) / step.name).string();
+        if (display_->PresentedFrames() == 0) {
+            errors_ << LineError(step.line, "no frame has been drawn yet (wait 50 ms after the start)")
+                    << '\n';
+            outcome_.exitCode = 1;
+        } else if (!display_->SaveLastFramePng(path)) {
+            errors_ << LineError(step.line, "cannot write " + path) << '\n';
+            outcome_.exitCode = 1;
+        }
+    }
+
+    const Options& options_;
+    std::ostream& trace_;
+    std::ostream& errors_;
+    platform::HeadlessPlatform platform_;
+    TracingMessageBoxes boxes_;
+    platform::HeadlessAudio audio_;
+    std::unique_ptr<platform::HeadlessDisplay> display_;
+    bool ended_ = true;
+    Outcome outcome_;
+};
+
+} // namespace
+
+std::optional<int> KeyCode(std::string_view name) {
+    static const std::pair<const char*, int> kNames[] = {{"escape", 27},  {"esc", 27},   {"enter", 13},
+                                                         {"return", 13},  {"space", 32}, {"tab", 9},
+                                                         {"backspace", 8}};
+    for (auto [word, code] : kNames)
+        if (IEquals(name, word)) return code;
+    if (name.size() == 1 && static_cast<unsigned char>(name[0]) > 32)
+        return static_cast<unsigned char>(name[0]);
+    return std::nullopt;
+}
+
+std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string& error) {
+    std::vector<Step> steps;
+    std::istringstream in{std::string(text)};
+    std::string raw;
+    int lineNumber = 0;
+    while (std::getline(in, raw)) {
+        ++lineNumber;
+        std::string line = raw.substr(0, raw.find('#'));
+        auto words = SplitNonEmpty(SF_replaceAll(SF_replaceAll(line, "\t", " "), "\r", " "), " ");
+        if (words.empty()) continue;
+        Step step;
+        step.line = lineNumber;
+        const std::string& verb = words[0];
+        auto fail = [&](std::string_view why) {
+            error = LineError(lineNumber, why);
+            return std::nullopt;
+        };
+        auto arity = [&](size_t n) { return words.size() == n + 1; };
+        if (IEquals(verb, "wait")) {
+            auto ms = arity(1) ? ToInt32(words[1]) : std::nullopt;
+            if (!ms || *ms < 0) return fail("wait takes a number of milliseconds, 0 or more");
+            step.kind = Step::Kind::Wait;
+            step.ms = *ms;
+        } else if (IEquals(verb, "move") || IEquals(verb, "click")) {
+            auto x = arity(2) ? Coordinate(words[1], platform::kFrameWidth) : std::nullopt;
+            auto y = arity(2) ? Coordinate(words[2], platform::kFrameHeight) : std::nullopt;
+            if (!x || !y) return fail(verb + " takes X (0 to 799) and Y (0 to 599)");
+            step.kind = IEquals(verb, "move") ? Step::Kind::Move : Step::Kind::Click;
+            step.x = *x;
+            step.y = *y;
+        } else if (IEquals(verb, "key")) {
+            auto code = arity(1) ? KeyCode(words[1]) : std::nullopt;
+            if (!code)
+                return fail("key takes a key name: escape, enter, space, tab, backspace or one character");
+            step.kind = Step::Kind::Key;
+            step.key = *code;
+        } else if (IEquals(verb, "answer")) {
+            if (!arity(1)) return fail("answer takes yes, no or ok");
+            step.kind = Step::Kind::Answer;
+            if (IEquals(words[1], "yes"))
+                step.answer = static_cast<int>(Answer::Yes);
+            else if (IEquals(words[1], "no"))
+                step.answer = static_cast<int>(Answer::No);
+            else if (IEquals(words[1], "ok"))
+                step.answer = static_cast<int>(Answer::Ok);
+            else
+                return fail("answer takes yes, no or ok");
+        } else if (IEquals(verb, "shot")) {
+            if (!arity(1) || !IEndsWith(words[1], ".png") || words[1].find('/') != std::string::npos ||
+                words[1].size() <= 4)
+                return fail("shot takes a file name ending in .png (no folders)");
+            step.kind = Step::Kind::Shot;
+            step.name = words[1];
+        } else if (IEquals(verb, "quit")) {
+            if (!arity(0)) return fail("quit takes nothing");
+            step.kind = Step::Kind::Quit;
+        } else {
+            return fail("unknown command '" + verb + "' (wait, move, click, key, answer, shot, quit)");
+        }
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostream& trace,
+             std::ostream& errors) {
+    SavedSettings saved;
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::absolute(options.gameDir, ec);
+    std::string gamePath = dir.lexically_normal().string();
+    while (gamePath.size() > 1 && gamePath.back() == '/')
+        gamePath.pop_back();
+    GamePath = gamePath;
+
+    Run run(options, trace, errors);
+    if (!run.Launch()) {
+        errors << "the game could not start in " << gamePath << '\n';
+        run.CountFrames();
+        run.End("launch failed");
+        run.Result().exitCode = 1;
+        return run.Result();
+    }
+
+    if (options.monkeyMs <= 0) {
+        std::string reason = "script";
+        for (const Step& step : steps) {
+            if (!run.Do(step)) {
+                reason = step.kind == Step::Kind::Quit ? "quit" : "exitgame";
+                break;
+            }
+        }
+        run.Stop();
+        run.End(reason);
+        return run.Result();
+    }
+
+    // The monkey: random input until the time is covered, the game started again each time it ends.
+    Monkey monkey(options.seed);
+    int64_t warmedUp = options.monkeyMs / 4;
+    size_t heapAfterWarmUp = 0;
+    size_t heapPeak = 0;
+    auto started = std::chrono::steady_clock::now();
+    while (run.Now() < options.monkeyMs) {
+        if (run.Ended()) {
+            run.CountFrames();
+            if (!run.Launch()) {
+                errors << "the game could not start again in " << gamePath << '\n';
+                run.Result().exitCode = 1;
+                break;
+            }
+        }
+        run.Do(monkey.Next());
+        if (heapAfterWarmUp == 0 && run.Now() >= warmedUp) heapAfterWarmUp = LiveHeapBytes();
+        if (heapAfterWarmUp != 0) heapPeak = std::max(heapPeak, LiveHeapBytes());
+    }
+    run.Stop();
+    run.End("monkey");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    Outcome& result = run.Result();
+    result.heapAfterWarmUp = heapAfterWarmUp;
+    result.heapPeak = heapPeak;
+    errors << "monkey: " << result.gameMs << " ms of game time in " << seconds << " s ("
+           << static_cast<int64_t>(seconds > 0 ? result.gameMs / seconds : 0)
+           << " ms of game time per second), " << result.launches << " starts, " << result.frames
+           << " frames, heap " << heapAfterWarmUp / 1024 << " KiB after the first quarter, at most "
+           << heapPeak / 1024 << " KiB\n";
+    return result;
+}
+
+int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    static const char* kUsage =
+        "usage: critterbet-play --game-dir DIR [--script FILE|-] [--shots DIR] [--seed N] [--monkey MS]\n";
+    Options options;
+    std::string scriptFile;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            out << kUsage;
+            return 0;
+        }
+        if (i + 1 >= args.size()) {
+            err << "missing value after " << arg << '\n' << kUsage;
+            return 2;
+        }
+        const std::string& value = args[++i];
+        if (arg == "--game-dir") {
+            options.gameDir = value;
+        } else if (arg == "--script") {
+            scriptFile = value;
+        } else if (arg == "--shots") {
+            options.shotsDir = value;
+        } else if (arg == "--seed" || arg == "--monkey") {
+            auto number = ToDouble(value);
+            if (!number || *number < 0 || *number != static_cast<double>(static_cast<int64_t>(*number)) ||
+                (arg == "--seed" && *number > UINT32_MAX)) {
+                err << arg << " takes a whole number, 0 or more\n";
+                return 2;
+            }
+            if (arg == "--seed")
+                options.seed = static_cast<uint32_t>(*number);
+            else
+                options.monkeyMs = static_cast<int64_t>(*number);
+        } else {
+            err << "unknown option " << arg << '\n' << kUsage;
+            return 2;
+        }
+    }
+    if (options.gameDir.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    if (!std::filesystem::is_directory(options.gameDir)) {
+        err << "no game folder at " << options.gameDir << '\n';
+        return 2;
+    }
+
+    std::string scriptText;
+    if (scriptFile == "-") {
+        scriptText.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else if (!scriptFile.empty()) {
+        std::ifstream in(scriptFile, std::ios::binary);
+        if (!in) {
+            err << "cannot read the script " << scriptFile << '\n';
+            return 2;
+        }
+        scriptText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string error;
+    auto steps = ParseScript(scriptText, error);
+    if (!steps) {
+        err << (scriptFile.empty() ? std::string("script") : scriptFile) << ": " << error << '\n';
+        return 2;
+    }
+    Outcome outcome = Play(options, *steps, out, err);
+    out.flush();
+    return outcome.exitCode;
+}
+
+} // namespace cb::player

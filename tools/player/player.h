@@ -1,0 +1,63 @@
+// The headless player: runs the whole game on the deterministic platform from a script of timed moves,
+// clicks, keys and dialog answers, and reports what happens as a trace of timed events.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cb::player {
+
+// One line of a player script.
+struct Step {
+    enum class Kind { Wait, Move, Click, Key, Answer, Shot, Quit };
+    Kind kind = Kind::Wait;
+    int64_t ms = 0;   // Wait
+    int x = 0, y = 0; // Move, Click
+    int key = 0;      // Key: the character code the game window reports
+    int answer = 0;   // Answer: a platform::Answer value
+    std::string name; // Shot: the picture's file name
+    int line = 0;     // where the step stands in the script
+};
+
+// Reads a script: one step a line, "#" starts a comment, blank lines are skipped. Nothing when a line is
+// not understood; error then says which line and why.
+std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string& error);
+
+// The character code of a key name ("escape", "enter", "space", "tab", "backspace", or one character);
+// nothing for an unknown name.
+std::optional<int> KeyCode(std::string_view name);
+
+struct Options {
+    std::string gameDir;        // the game's folder: GamePath, holding Info and the settings files
+    std::string shotsDir = "."; // where "shot" lines write their pictures
+    uint32_t seed = 1;          // the seed of every random source
+    // Random play instead of a script: moves, clicks and waits for this much game time, the game started
+    // again whenever it ends. 0 plays the script.
+    int64_t monkeyMs = 0;
+};
+
+struct Outcome {
+    int exitCode = 0;      // 0 when the run went through
+    std::string endReason; // "exitgame", "quit", "script", "monkey" or "launch failed"
+    int64_t gameMs = 0;    // game time covered
+    int launches = 0;      // how often the game was started (the monkey restarts it)
+    int64_t frames = 0;    // frames presented
+    // The monkey's heap watch: live bytes after the first quarter of its time, and the most seen later.
+    size_t heapAfterWarmUp = 0;
+    size_t heapPeak = 0;
+};
+
+// Plays steps on the game in options.gameDir, writing the trace to trace ("<game ms> <kind> <text>" lines)
+// and problems to errors. Leaves the program's globals (GamePath, platform services) as it found them.
+Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostream& trace,
+             std::ostream& errors);
+
+// The command line: critterbet-play --game-dir DIR [--script FILE|-] [--shots DIR] [--seed N] [--monkey MS].
+int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+} // namespace cb::player
