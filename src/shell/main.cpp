@@ -1,6 +1,7 @@
 // The Critterbet program: the real platform, the start-up windows, and the game in its window.
 #include "flow/gamestart.h"
 #include "flow/settings.h"
+#include "personalize/wizard.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/qt/audio_qt.h"
@@ -40,7 +41,17 @@ int main(int argc, char** argv) {
         if (!cb::LaunchGame(*gameWindow, progress.get(), [] { QCoreApplication::exit(0); }))
             QCoreApplication::exit(1);
     };
+    // The prompt's photo button opens the photo wizard, which brings the prompt back when it is left.
+    std::unique_ptr<cb::PhotoWizard> wizard;
+    cb::StartUp* started = nullptr;
+    hooks.personalize = [&wizard, &started] {
+        if (!wizard)
+            wizard = std::make_unique<cb::PhotoWizard>(
+                [&started] { cb::PhotoWizard::Present(started->prompt()); });
+        wizard->Start();
+    };
     cb::StartUp startUp(hooks);
+    started = &startUp;
     if (!startUp.Run()) {
         cb::platform::InstallAudio(nullptr);
         return 1;
