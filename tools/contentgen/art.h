@@ -38,11 +38,26 @@ void Label(QPainter& p, const QRectF& r, const QString& text, int pixels, const 
            int flags = Qt::AlignCenter);
 void Heart(QPainter& p, QPointF centre, double size, const QColor& fill);
 void Star(QPainter& p, QPointF centre, double radius, const QColor& fill);
+void Line(QPainter& p, QPointF a, QPointF b, const QColor& color, double width);
+void Arrow(QPainter& p, QPointF from, QPointF to, const QColor& color);
+void Sparkle(QPainter& p, QPointF centre, double radius);
+enum class Mood { Sad, Ok, Happy, Ow };
+// Eyes, brows and mouth around a face centre; `scale` scales the whole face.
+void Face(QPainter& p, QPointF centre, double scale, Mood mood, bool eyesWide = false);
+// A push button's face for the frames "normal", "bright" and "brighter".
+void ButtonFace(QPainter& p, int w, int h, const QString& frame, const QColor& base, const QString& text,
+                int pixels, bool round);
+// A room's wall and tiled floor, 800 x 600.
+void Wall(QPainter& p, const QColor& wall, const QColor& floorA, const QColor& floorB);
 // The tool pictures, drawn to fill `box`.
 void ToolIcon(QPainter& p, const QString& tool, const QRectF& box);
 // The critters, drawn in a 280 x 240 box: stage 0 poorly, 1 mending, 2 well; pose as in the frame names.
 void Dog(QPainter& p, int stage, const QString& pose);
 void Giraffe(QPainter& p, int stage, const QString& pose);
 void Penguin(QPainter& p, int stage, const QString& pose);
+void Bunny(QPainter& p, int stage, const QString& pose);
+
+// The pictures of the arcade games, the light lab and the star watch.
+void AddGamePictures(std::vector<PictureJob>& jobs);
 
 } // namespace cb::contentgen

@@ -61,8 +61,6 @@ void Star(QPainter& p, QPointF c, double r, const QColor& fill) {
     p.drawPolygon(poly);
 }
 
-namespace {
-
 // ---- small pieces ----
 
 void Line(QPainter& p, QPointF a, QPointF b, const QColor& color, double width) {
@@ -83,10 +81,8 @@ void Arrow(QPainter& p, QPointF from, QPointF to, const QColor& color) {
     p.drawPolygon(head);
 }
 
-enum class Mood { Sad, Ok, Happy, Ow };
-
 // Eyes, brows and mouth around a face centre; `s` scales the whole face.
-void Face(QPainter& p, QPointF c, double s, Mood mood, bool eyesWide = false) {
+void Face(QPainter& p, QPointF c, double s, Mood mood, bool eyesWide) {
     double ex = 18 * s, ey = -8 * s;
     for (int side : {-1, 1}) {
         QPointF e(c.x() + side * ex, c.y() + ey);
@@ -124,6 +120,8 @@ void Face(QPainter& p, QPointF c, double s, Mood mood, bool eyesWide = false) {
         p.drawPath(mouth);
     }
 }
+
+namespace {
 
 struct Pose {
     double dx = 0, dy = 0;
@@ -331,6 +329,50 @@ void Penguin(QPainter& p, int stage, const QString& pose) {
     p.restore();
 }
 
+void Bunny(QPainter& p, int stage, const QString& pose) {
+    Pose o = PoseOf(stage, pose, 1.0);
+    p.save();
+    p.translate(o.dx, o.dy);
+    const QColor fur(246, 242, 236), inner(250, 176, 200), shade(222, 214, 206);
+    if (stage == 1) { // the Hop-o-matic springs under the feet
+        for (double x : {92.0, 160.0}) {
+            for (int i = 0; i < 4; ++i)
+                Blob(p, QRectF(x + 2, 208 + i * 7, 28, 9), QColor(190, 200, 215), 2.5);
+        }
+    }
+    Blob(p, QRectF(190, 150, 40, 40), Qt::white);                // tail puff
+    Blob(p, QRectF(80, 110, 130, 118), fur);                     // body
+    Blob(p, QRectF(108, 140, 74, 80), QColor(255, 252, 248), 0); // tummy
+    Blob(p, QRectF(78, 196, 56, 30), fur);                       // feet
+    Blob(p, QRectF(152, 196, 56, 30), fur);
+    Blob(p, QRectF(96, 170, 28, 34), shade, 2.5); // paws
+    Blob(p, QRectF(164, 170, 28, 34), shade, 2.5);
+    p.save();
+    p.translate(145, 84);
+    p.rotate(o.ow ? (o.phase - 1) * 6 : 0);
+    // Ears: flopped when poorly, one up when mending, both tall when well.
+    double left = stage == 2 ? -10 : -100, right = stage == 0 ? 100 : 10;
+    if (o.hop) left += 6 * o.phase, right -= 6 * o.phase;
+    for (auto [side, angle] : {std::pair<int, double>{-1, left}, std::pair<int, double>{1, right}}) {
+        p.save();
+        p.translate(side * 22, -30);
+        p.rotate(angle);
+        Blob(p, QRectF(-15, -88, 30, 92), fur);
+        Blob(p, QRectF(-8, -78, 16, 72), inner, 0);
+        p.restore();
+    }
+    Blob(p, QRectF(-54, -50, 108, 96), fur);
+    Blob(p, QRectF(-46, 8, 22, 14), QColor(255, 190, 205), 0); // cheeks
+    Blob(p, QRectF(24, 8, 22, 14), QColor(255, 190, 205), 0);
+    Face(p, QPointF(0, -6), 0.95, o.mood, true);
+    Blob(p, QRectF(-7, 4, 14, 10), QColor(240, 110, 140), 2); // nose
+    Line(p, QPointF(-40, 10), QPointF(-70, 4), kInk, 2);      // whiskers
+    Line(p, QPointF(40, 10), QPointF(70, 4), kInk, 2);
+    if (stage == 0 && !o.ow) Sweat(p, QPointF(44, -30));
+    p.restore();
+    p.restore();
+}
+
 // ---- tools ----
 
 void ToolIcon(QPainter& p, const QString& tool, const QRectF& box) {
@@ -427,6 +469,23 @@ void ToolIcon(QPainter& p, const QString& tool, const QRectF& box) {
         Blob(p, QRectF(53, 5, 9, 9), kInk, 0);
         Blob(p, QRectF(48, 42, 26, 26), QColor(210, 215, 225), 3);
         Blob(p, QRectF(54, 48, 14, 14), QColor(160, 170, 190), 2);
+    } else if (tool == "leftmirror" || tool == "rightmirror") {
+        // A mirror on its stand; the yellow arrows show where the light comes from and where it goes.
+        const bool down = tool == "rightmirror";
+        const QColor beam(255, 200, 30);
+        if (down) {
+            Arrow(p, QPointF(2, 30), QPointF(28, 30), beam);
+            Arrow(p, QPointF(40, 40), QPointF(40, 66), beam);
+        } else {
+            Arrow(p, QPointF(30, 2), QPointF(30, 26), beam);
+            Arrow(p, QPointF(40, 40), QPointF(66, 40), beam);
+        }
+        p.save();
+        p.translate(down ? 40 : 30, down ? 30 : 40);
+        p.rotate(45);
+        Box(p, QRectF(-26, -7, 52, 14), 4, down ? QColor(250, 150, 40) : QColor(70, 130, 230), 3);
+        Box(p, QRectF(-21, -3, 42, 6), 2, QColor(225, 245, 255), 0);
+        p.restore();
     }
     p.restore();
 }
@@ -588,6 +647,12 @@ void DoctorBubble(QPainter& p, const QString& hint) {
     } else if (hint == "greatjob3") {
         Heart(p, QPointF(110, 54), 38, QColor(250, 90, 130));
         caption = "Well done!";
+    } else if (hint == "better1bunny") {
+        for (int i = 0; i < 5; ++i)
+            Blob(p, QRectF(84, 20 + i * 12, 50, 14), QColor(190, 200, 215), 2.5);
+        Star(p, QPointF(156, 36), 22, gold);
+        Heart(p, QPointF(58, 40), 18, QColor(250, 110, 140));
+        caption = "It works!";
     } else if (hint == "hello") {
         ToolIcon(p, "hand", QRectF(60, 10, 84, 84));
         caption = "Hello!";
@@ -656,6 +721,8 @@ std::function<void(QPainter&)> Peek(const std::function<void(QPainter&, int, con
     };
 }
 
+} // namespace
+
 void ButtonFace(QPainter& p, int w, int h, const QString& frame, const QColor& base, const QString& text,
                 int pixels, bool round) {
     int glow = frame == "bright" ? 1 : frame == "brighter" ? 2 : 0;
@@ -703,6 +770,8 @@ void Wall(QPainter& p, const QColor& wall, const QColor& floorA, const QColor& f
             p.fillRect(QRectF(x, y, 50, 34), ((x / 50 + (y - 430) / 34) % 2) ? floorA : floorB);
     Line(p, QPointF(0, 430), QPointF(800, 430), kInk, 4);
 }
+
+namespace {
 
 void DoorWay(QPainter& p, double x, const QString& sign, const std::function<void(QPainter&, QRectF)>& icon) {
     Box(p, QRectF(x - 10, 230, 130, 204), 4, QColor(150, 100, 60));
@@ -772,7 +841,10 @@ void FloorHall(QPainter& p, int floor) {
         DoorWay(p, 340, "Dog", animal(Dog));
         DoorWay(p, 490, "Giraffe", animal(Giraffe));
     } else {
-        Window(p, QRectF(170, 130, 160, 180));
+        DoorWay(p, 190, "Lab", [](QPainter& q, QRectF r) { // a light bulb
+            Blob(q, QRectF(r.x() + 10, r.y() + 4, 24, 24), QColor(255, 230, 80), 2.5);
+            Box(q, QRectF(r.x() + 15, r.y() + 27, 14, 10), 2, QColor(170, 180, 200), 2);
+        });
         DoorWay(p, 400, "Penguin", animal(Penguin));
     }
     DoorWay(p, 640, "Lift", liftIcon);
@@ -926,6 +998,14 @@ std::vector<PictureJob> PictureJobs() {
         ToolIcon(p, "medicine", QRectF(30, 40, 50, 50));
         ToolIcon(p, "scarf", QRectF(60, 40, 50, 50));
     };
+    auto labInside = [](QPainter& p) {
+        p.fillRect(QRectF(0, 0, 110, 190), QColor(40, 50, 100));
+        for (int i = 0; i < 3; ++i)
+            Line(p, QPointF(10, 40 + i * 40), QPointF(100, 40 + i * 40), QColor(90, 110, 170), 2);
+        Line(p, QPointF(0, 80), QPointF(70, 80), QColor(255, 220, 60), 6);
+        Line(p, QPointF(70, 80), QPointF(70, 150), QColor(255, 220, 60), 6);
+        Star(p, QPointF(70, 150), 14, QColor(255, 220, 60));
+    };
     struct Door {
         std::string file;
         DoorKind kind;
@@ -943,6 +1023,8 @@ std::vector<PictureJob> PictureJobs() {
         {"DogRoom/BackDoor", DoorKind::Plain, QColor(90, 190, 100), hallInside},
         {"GiraffeRoom/BackDoor", DoorKind::Plain, QColor(90, 190, 100), hallInside},
         {"PenguinRoom/BackDoor", DoorKind::Plain, QColor(90, 190, 100), hallInside},
+        {"PuzzleRoom/BackDoor", DoorKind::Plain, QColor(90, 190, 100), hallInside},
+        {"Floor2Hall1/LabDoor", DoorKind::Plain, QColor(250, 200, 60), labInside},
     };
     for (const Door& d : doors)
         jobs.push_back(
@@ -1065,8 +1147,8 @@ std::vector<PictureJob> PictureJobs() {
                         Label(p, QRectF(150, 20, 50, 60), "?", 44, QColor(40, 80, 200));
                     }});
     const std::string items = s + "Common/Item/";
-    for (const char* tool :
-         {"bandage", "medicine", "thermometer", "scarf", "icepack", "stethoscope", "medicalbook"}) {
+    for (const char* tool : {"bandage", "medicine", "thermometer", "scarf", "icepack", "stethoscope",
+                             "medicalbook", "leftmirror", "rightmirror"}) {
         QString t(tool);
         jobs.push_back(
             {items + tool + ".bmp", items + "Frames.txt", 0, 0, [t](QPainter& p, const QString& f, int, int) {
@@ -1086,8 +1168,8 @@ std::vector<PictureJob> PictureJobs() {
                         else
                             DoctorBody(p, f);
                     }});
-    for (const char* tool :
-         {"hand", "medicalbook", "bandage", "medicine", "thermometer", "scarf", "icepack", "stethoscope"}) {
+    for (const char* tool : {"hand", "medicalbook", "bandage", "medicine", "thermometer", "scarf", "icepack",
+                             "stethoscope", "leftmirror", "rightmirror"}) {
         QString t(tool);
         QString folder = "Info/GlobalReferences/Tools/" + t.left(1).toUpper() + t.mid(1) + "/";
         jobs.push_back({(folder + "Tool.bmp").toStdString(), "Info/GlobalReferences/Tools/ToolFrames.txt", 0,
@@ -1132,9 +1214,9 @@ std::vector<PictureJob> PictureJobs() {
         p.setBrush(Qt::NoBrush);
         p.drawPath(steth);
     };
-    jobs.push_back({"images/person/doctorsuit.bmp", "", 64, 96,
+    jobs.push_back({"Info/GlobalReferences/images/person/doctorsuit.bmp", "", 64, 96,
                     [suit](QPainter& p, const QString&, int, int) { suit(p); }});
-    jobs.push_back({"images/person/doctor.bmp", "", 64, 128, [suit](QPainter& p, const QString&, int, int) {
+    jobs.push_back({"Info/GlobalReferences/images/person/doctor.bmp", "", 64, 128, [suit](QPainter& p, const QString&, int, int) {
                         Blob(p, QRectF(17, 1, 30, 30), QColor(250, 212, 172), 2.5);
                         Blob(p, QRectF(25, 11, 4, 5), kInk, 0);
                         Blob(p, QRectF(35, 11, 4, 5), kInk, 0);
@@ -1147,6 +1229,7 @@ std::vector<PictureJob> PictureJobs() {
                         p.translate(0, 32);
                         suit(p);
                     }});
+    AddGamePictures(jobs);
     return jobs;
 }
 

@@ -1,5 +1,6 @@
-// Sound recipes: clicks, creaks, chimes, critter voices, the doctor's babble and the music loop, all made
-// from sine, saw and seeded noise so every build writes the same samples.
+// Sound recipes: clicks, creaks, chimes, critter voices, the doctor's babble, the arcade games' pops, boings
+// and zaps and the music loop, all made from sine, saw and seeded noise so every build writes the same
+// samples.
 #include "sound.h"
 
 #include "platform/qt/audio_qt.h"
@@ -297,6 +298,63 @@ Samples Music() {
     return s;
 }
 
+// ---- the arcade games, the lab and the star watch ----
+
+Samples Pop() { // a bubble bursting
+    Samples s;
+    AddTone(s, 0, 0.12, 500, 1400, 0.6, 0.001, 30, {1.0, 0.3});
+    AddNoise(s, 0, 0.05, 0.4, 0.001, 90, 0.2, 51);
+    return s;
+}
+
+Samples Ouch() { // a small squeak going down
+    Samples s;
+    AddTone(s, 0, 0.35, 1100, 600, 0.5, 0.01, 5, {1.0, 0.5, 0.2});
+    return s;
+}
+
+Samples Boing() {
+    Samples s;
+    size_t n = At(0.3);
+    s.resize(n);
+    double phase = 0;
+    for (size_t i = 0; i < n; ++i) {
+        double t = static_cast<double>(i) / kRate;
+        double f = 260 + 140 * std::sin(t * 2 * kPi * 14) * std::exp(-t * 8);
+        phase += 2 * kPi * f / kRate;
+        s[i] = static_cast<float>(0.5 * std::sin(phase) * Envelope(t, 0.003, 9) *
+                                  std::min(1.0, (0.3 - t) / 0.01));
+    }
+    return s;
+}
+
+Samples Drop() { // the ball falls: a whistle sliding down and a soft thud
+    Samples s;
+    AddTone(s, 0, 0.6, 1500, 300, 0.4, 0.01, 1.5, {1.0, 0.2});
+    AddTone(s, 0.6, 0.25, 110, 50, 0.6, 0.002, 12);
+    return s;
+}
+
+Samples Pew() {
+    Samples s;
+    AddTone(s, 0, 0.16, 1800, 500, 0.5, 0.002, 14, {1.0, 0.4});
+    return s;
+}
+
+Samples Boom() { // a friendly puff, not a bang
+    Samples s;
+    AddNoise(s, 0, 0.5, 0.8, 0.004, 7, 0.9, 61);
+    AddTone(s, 0, 0.3, 140, 60, 0.5, 0.003, 9);
+    return s;
+}
+
+Samples Blastoff() { // a rumble that rises, long enough for the whole launch
+    Samples s;
+    AddNoise(s, 0, 1.7, 0.7, 0.2, 0.8, 0.93, 71);
+    AddTone(s, 0.1, 1.6, 90, 420, 0.3, 0.2, 0.7, {1.0, 0.5, 0.3});
+    return s;
+}
+
 struct SoundFile {
     std::string path; // relative to the game directory
     std::function<Samples()> make;
@@ -325,7 +383,8 @@ std::vector<SoundFile> Recipes() {
                           {"alreadyhaveone", 7, -0.2, false},  {"toomany", 6, -0.25, false},
                           {"startover", 7, -0.3, false},       {"tryagain", 6, 0.2, false},
                           {"greatjob1", 5, 0.45, true},        {"greatjob2", 4, 0.6, true},
-                          {"greatjob3", 6, 0.4, true},         {"hello", 4, 0.3, true}};
+                          {"greatjob3", 6, 0.4, true},         {"hello", 4, 0.3, true},
+                          {"better1bunny", 6, 0.5, true}};
     uint32_t seed = 40;
     for (const Hint& h : hints) {
         Hint copy = h;
@@ -340,7 +399,8 @@ std::vector<SoundFile> Recipes() {
     };
     const Patient patients[] = {{"Info/Screens/DogRoom/Dog/", {520, 0.3, 1}},
                                 {"Info/Screens/GiraffeRoom/Giraffe/", {260, 0.2, 2}},
-                                {"Info/Screens/PenguinRoom/Penguin/", {430, 0.9, 3}}};
+                                {"Info/Screens/PenguinRoom/Penguin/", {430, 0.9, 3}},
+                                {"Info/Screens/PuzzleRoom/Bunny/", {700, 0.2, 4}}};
     for (const Patient& p : patients) {
         Critter c = p.voice;
         std::string f = p.folder;
@@ -349,6 +409,13 @@ std::vector<SoundFile> Recipes() {
         for (int look = 0; look < 3; ++look)
             list.push_back({f + "Pet" + std::to_string(look) + ".wma", [c, look] { return Pet(c, look); }});
     }
+    list.push_back({"Info/BobblerGame/Pop.wma", Pop});
+    list.push_back({"Info/BobblerGame/Ouch.wma", Ouch});
+    list.push_back({"Info/BlinkerGame/Boing.wma", Boing});
+    list.push_back({"Info/BlinkerGame/Drop.wma", Drop});
+    list.push_back({"Info/ShooterGame/Pew.wma", Pew});
+    list.push_back({"Info/ShooterGame/Boom.wma", Boom});
+    list.push_back({"Info/Screens/StarWatch/Rocket/Blastoff.wma", Blastoff});
     list.push_back({"Info/doodle.wma", Music});
     return list;
 }
