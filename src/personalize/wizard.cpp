@@ -531,22 +531,7 @@ void frmDone::Finish() {
     wizard_.ShowPrompt();
 }
 
-void frmDone::PressButton(int index) {
-    switch ((index + 1) / 2) {
-    case 1:
-    case 4:
-        Finish();
-        break;
-    case 2:
-        showMinimized();
-        break;
-    case 3:
-        platform::Desktop().Beep();
-        break;
-    default:
-        break;
-    }
-}
+void frmDone::PressButton(int index) { PressConfirmOrTitleButton(index, [this] { Finish(); }); }
 
 // ---- The wizard ----
 

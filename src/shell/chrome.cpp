@@ -1,6 +1,8 @@
 // The shared window chrome: border lines, picture buttons, hover images and link labels.
 #include "shell/chrome.h"
 
+#include "platform/services.h"
+
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -249,6 +251,23 @@ std::string WebAddress(const std::string& setting) {
     std::string address = "https://";
     address.append(setting);
     return address;
+}
+
+void DialogWindow::PressConfirmOrTitleButton(int index, const std::function<void()>& confirm) {
+    switch ((index + 1) / 2) {
+    case 1:
+    case 4:
+        confirm();
+        break;
+    case 2:
+        showMinimized();
+        break;
+    case 3:
+        platform::Desktop().Beep();
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace cb

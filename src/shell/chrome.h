@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -87,6 +89,9 @@ public:
     void HighlightButton(int k);
     // The action of the pair that image index belongs to.
     virtual void PressButton(int index) = 0;
+    // For windows with one large button (pair 1) and the three title-bar buttons (pairs 2 to 4): the large
+    // button and the third title-bar button run confirm, the first minimises, the second beeps.
+    void PressConfirmOrTitleButton(int index, const std::function<void()>& confirm);
 
     // The mouse over an image, a link label or the window itself.
     void MouseOverImage(int index) { HighlightButton(index); }

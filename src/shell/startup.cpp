@@ -212,22 +212,7 @@ void frmSafeMode::Confirm() {
     Present(startUp_.prompt());
 }
 
-void frmSafeMode::PressButton(int index) {
-    switch ((index + 1) / 2) {
-    case 1:
-    case 4:
-        Confirm();
-        break;
-    case 2:
-        showMinimized();
-        break;
-    case 3:
-        platform::Desktop().Beep();
-        break;
-    default:
-        break;
-    }
-}
+void frmSafeMode::PressButton(int index) { PressConfirmOrTitleButton(index, [this] { Confirm(); }); }
 
 // ---- The age-group question ----
 
@@ -255,22 +240,7 @@ void frmDifficultyMenu::Confirm() {
     startUp_.prompt().btnNormal_Click();
 }
 
-void frmDifficultyMenu::PressButton(int index) {
-    switch ((index + 1) / 2) {
-    case 1:
-    case 4:
-        Confirm();
-        break;
-    case 2:
-        showMinimized();
-        break;
-    case 3:
-        platform::Desktop().Beep();
-        break;
-    default:
-        break;
-    }
-}
+void frmDifficultyMenu::PressButton(int index) { PressConfirmOrTitleButton(index, [this] { Confirm(); }); }
 
 // ---- The game options ----
 
