@@ -76,6 +76,7 @@ struct SavedSettings {
     ~SavedSettings() {
         Tracer() = tracer;
         GamePath = gamePath;
+        platform::Files().UseGameFolder(gamePath, "");
         SafeMode = safeMode;
         ColorDepth = colorDepth;
         DifficultyLevel = difficulty;
@@ -347,7 +348,8 @@ Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostrea
     std::string gamePath = dir.lexically_normal().string();
     while (gamePath.size() > 1 && gamePath.back() == '/')
         gamePath.pop_back();
-    GamePath = gamePath;
+    // The same rule as the game's: a read-only game folder keeps the run's files in the per-user folder.
+    platform::ConfigureGameFolder(gamePath);
 
     Run run(options, trace, errors);
     if (!run.Launch()) {

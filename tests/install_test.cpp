@@ -1,0 +1,54 @@
+// An installed game with a read-only program folder keeps the player's progress in the per-user folder.
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace cb {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+TEST(InstalledGame, ReadOnlyProgramFolderKeepsProgressPerUser) {
+    if (!fs::is_directory(std::string(CB_GAME_DIR) + "/Info") || !fs::exists(std::string(CB_GAME_DIR) + "/critterbet-play"))
+        GTEST_SKIP() << "the game and its content are not built";
+    tests::TempDir prefix;
+    tests::TempDir data;
+    ASSERT_EQ(Shell("cmake --install '" + std::string(CB_BINARY_DIR) + "' --prefix '" + prefix.path() + "' > /dev/null"), 0);
+    const fs::path program = fs::path(prefix.path()) / "lib" / "critterbet";
+    ASSERT_TRUE(fs::exists(program / "critterbet"));
+    ASSERT_TRUE(fs::exists(fs::path(prefix.path()) / "share" / "applications" / "critterbet.desktop"));
+    ASSERT_EQ(Shell("chmod -R a-w '" + program.string() + "'"), 0);
+
+    // First run: into the hall (its hint is given), then quit. Second run: just start and quit.
+    const std::string first = prefix.path() + "/first.txt";
+    const std::string second = prefix.path() + "/second.txt";
+    std::ofstream(first) << "wait 500\nclick 320 420\nwait 500\nquit\n";
+    std::ofstream(second) << "wait 500\nquit\n";
+    const std::string play = "XDG_DATA_HOME='" + data.path() + "' '" + (program / "critterbet-play").string() +
+                             "' --game-dir '" + program.string() + "' --script ";
+    ASSERT_EQ(Shell(play + "'" + first + "' > '" + prefix.path() + "/trace1.txt' 2>&1"), 0);
+    const fs::path user = fs::path(data.path()) / "critterbet";
+    EXPECT_TRUE(fs::exists(user / "userdata.txt"));
+    EXPECT_TRUE(fs::exists(user / "gamemode.txt") || fs::exists(user / "GameMode.txt"));
+    EXPECT_EQ(ReadText(user / "helpsys.txt").rfind("True", 0), 0u);
+    EXPECT_FALSE(fs::exists(program / "userdata.txt"));
+
+    ASSERT_EQ(Shell(play + "'" + second + "' > '" + prefix.path() + "/trace2.txt' 2>&1"), 0);
+    // The second run read the hints the first one kept, and kept them.
+    EXPECT_EQ(ReadText(user / "helpsys.txt").rfind("True", 0), 0u);
+    Shell("chmod -R u+w '" + program.string() + "'");
+}
+
+} // namespace
+} // namespace cb
