@@ -231,6 +231,45 @@ TEST_F(SubgameFixture, BlinkerLosesABallPausesAndEndsAtTheThird) {
     EXPECT_TRUE(area->Children().empty());
 }
 
+TEST_F(SubgameFixture, BlinkerPaddleJumpsToItsGoalAndTheBallBouncesOffTwoBricks) {
+    auto area = Start<PlayAreaObject_Bkr>();
+    area->HandleMessage("startgame", nullptr);
+    Tick(50);
+    // No pointer has moved yet: the paddle's goal is the top-left corner.
+    EXPECT_EQ(area->Paddle()->xpos, 0);
+    EXPECT_EQ(area->Paddle()->ypos, 0);
+
+    // Two bricks under the ball's corners, away from the others: both turn bad in one tick.
+    auto first = area->Cells()[0];
+    auto second = area->Cells()[1];
+    for (const auto& brick : area->Cells()) brick->xpos = 700, brick->ypos = 20;
+    first->xpos = 295;
+    first->ypos = 290;
+    second->xpos = 305;
+    second->ypos = 290;
+    area->Ball()->xpos = 300;
+    area->Ball()->ypos = 300;
+    area->Ball()->SetHDisposition(10);
+    area->Ball()->SetVDisposition(10);
+    Tick(50);
+    EXPECT_EQ(first->CurrentState(), "bad");
+    EXPECT_EQ(second->CurrentState(), "bad");
+}
+
+TEST_F(SubgameFixture, ShooterWithAllTenShotsInFlightFiresNothing) {
+    game.Raw("\\info\\shooterdata.txt", "100 100 200 100 *\r\n");
+    auto area = Start<PlayAreaObject_Shtr>();
+    area->HandleMessage("startgame", nullptr);
+    Tick(60 * 6); // the shots shown by "startgame" vanish and the fire delay runs out
+    ASSERT_EQ(area->FireDelay(), 0);
+    for (int i = 0; i < 10; ++i) area->EnemyFire(static_cast<int16_t>(20 + 30 * i), 0);
+    int visible = 0;
+    for (size_t p = 2; p < 12; ++p) visible += area->Cells()[p]->Visible;
+    ASSERT_EQ(visible, 10);
+    area->UpdateGameObject(400, 500, "handmouseclick");
+    EXPECT_EQ(area->FireDelay(), 0); // no free shot: nothing was fired
+}
+
 TEST_F(SubgameFixture, ShooterFormationsFireDelayAndLives) {
     auto formations = PlayAreaObject_Shtr::ReadFormations("1 2 3 4 * 5 6 *  7 8");
     ASSERT_EQ(formations.size(), 2u);
