@@ -1,6 +1,8 @@
 // Fitting the picture into a window and mapping window positions back into the picture.
 #include "platform/display.h"
 
+#include <bit>
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +39,17 @@ FramePoint WindowToFrame(double windowX, double windowY, const FrameViewport &vi
     };
     return FramePoint{map(windowX, viewport.left, viewport.width, frameWidth),
                       map(windowY, viewport.top, viewport.height, frameHeight)};
+}
+
+uint32_t WidenChannel(uint32_t pixel, uint32_t mask) {
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask);
+    const int bits = std::countr_one(mask >> shift);
+    const uint32_t value = (pixel & mask) >> shift;
+    if (bits >= 8) return value >> (bits - 8);
+    uint32_t widened = value << (8 - bits);
+    for (int filled = bits; filled < 8; filled += bits) widened |= (value << (8 - bits)) >> filled;
+    return widened & 0xFF;
 }
 
 } // namespace cb::platform

@@ -30,6 +30,10 @@ inline constexpr PixelMasks kXrgb8888{0x00FF0000u, 0x0000FF00u, 0x000000FFu, 32}
 inline constexpr PixelMasks kRgb565{0xF800u, 0x07E0u, 0x001Fu, 16};
 inline constexpr PixelMasks kRgb555{0x7C00u, 0x03E0u, 0x001Fu, 16};
 
+// One channel of a pixel widened to 8 bits by repeating its top bits, so full intensity stays full (what a
+// screen shows of a 16-bit frame).
+uint32_t WidenChannel(uint32_t pixel, uint32_t mask);
+
 // A finished frame lent to the device for the duration of Present.
 struct FrameView {
     const std::byte *pixels = nullptr;

@@ -290,22 +290,7 @@ void frmOptionsMenu::Confirm() {
     Present(startUp_.prompt());
 }
 
-void frmOptionsMenu::PressButton(int index) {
-    switch ((index + 1) / 2) {
-    case 1:
-    case 4:
-        Confirm();
-        break;
-    case 2:
-        showMinimized();
-        break;
-    case 3:
-        platform::Desktop().Beep();
-        break;
-    default:
-        break;
-    }
-}
+void frmOptionsMenu::PressButton(int index) { PressConfirmOrTitleButton(index, [this] { Confirm(); }); }
 
 void frmOptionsMenu::LinkClicked(LinkLabel* label) {
     if (label == label2_) platform::Desktop().OpenUrl(WebAddress(Maker.webSite));

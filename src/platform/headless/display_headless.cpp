@@ -14,18 +14,6 @@ std::string Refused(std::string call, bool refused) {
     return refused ? call.append(" refused") : call;
 }
 
-// One channel of a pixel widened to 8 bits by repeating its top bits.
-uint32_t Widen(uint32_t pixel, uint32_t mask) {
-    if (mask == 0) return 0;
-    const int shift = std::countr_zero(mask);
-    const int bits = std::countr_one(mask >> shift);
-    const uint32_t value = (pixel & mask) >> shift;
-    if (bits >= 8) return value >> (bits - 8);
-    uint32_t widened = value << (8 - bits);
-    for (int filled = bits; filled < 8; filled += bits)
-        widened |= (value << (8 - bits)) >> filled;
-    return widened & 0xFF;
-}
 
 } // namespace
 
@@ -116,8 +104,8 @@ Picture HeadlessDisplay::LastFrame() const {
             std::memcpy(&narrow, frame_.data() + 2 * i, 2);
             p = narrow;
         }
-        picture.pixels[i] = 0xFF000000u | Widen(p, frameMasks_.red) << 16 | Widen(p, frameMasks_.green) << 8 |
-                            Widen(p, frameMasks_.blue);
+        picture.pixels[i] = 0xFF000000u | WidenChannel(p, frameMasks_.red) << 16 | WidenChannel(p, frameMasks_.green) << 8 |
+                            WidenChannel(p, frameMasks_.blue);
     }
     return picture;
 }

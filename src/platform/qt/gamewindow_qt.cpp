@@ -12,22 +12,6 @@
 
 namespace cb::platform {
 
-namespace {
-
-// One channel of a 16-bit pixel widened to 8 bits by repeating its top bits, so full intensity stays full.
-uint32_t Widen(uint32_t pixel, uint32_t mask) {
-    if (mask == 0) return 0;
-    const int shift = std::countr_zero(mask);
-    const int bits = std::countr_one(mask >> shift);
-    const uint32_t value = (pixel & mask) >> shift;
-    if (bits >= 8) return value >> (bits - 8);
-    uint32_t widened = value << (8 - bits);
-    for (int filled = bits; filled < 8; filled += bits)
-        widened |= (value << (8 - bits)) >> filled;
-    return widened & 0xFF;
-}
-
-} // namespace
 
 GameWindow::GameWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setMouseTracking(true);
@@ -112,8 +96,8 @@ void GameWindow::Present(const FrameView &frame) {
     if (!wide && (wideTable_.empty() || tableMasks_ != frame.masks)) {
         wideTable_.resize(65536);
         for (uint32_t p = 0; p < 65536; ++p)
-            wideTable_[p] = 0xFF000000u | Widen(p, frame.masks.red) << 16 | Widen(p, frame.masks.green) << 8 |
-                            Widen(p, frame.masks.blue);
+            wideTable_[p] = 0xFF000000u | WidenChannel(p, frame.masks.red) << 16 | WidenChannel(p, frame.masks.green) << 8 |
+                            WidenChannel(p, frame.masks.blue);
         tableMasks_ = frame.masks;
     }
     for (int y = 0; y < frame.height; ++y) {
