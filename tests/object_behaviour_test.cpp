@@ -390,6 +390,34 @@ TEST_F(MessageRouting, DownByNameAndTypeAndUpWhenUnhandled) {
     EXPECT_EQ(top->received, (Lines{"hideobj_nobody", "cs_lab", "whatever_x"}));
 }
 
+TEST_F(MessageRouting, TypeSwitchesGlobalObjectsAndStateVerbs) {
+    auto& room = *objects["room"];
+    room.HandleMessage("turnofftype_ringer", nullptr);
+    EXPECT_FALSE(objects["bell"]->Visible);
+    EXPECT_FALSE(objects["bell"]->ObjectOn);
+    room.HandleMessage("turnontype_ringer", nullptr);
+    EXPECT_TRUE(objects["bell"]->Visible);
+    EXPECT_TRUE(objects["bell"]->ObjectOn);
+    EXPECT_EQ(top->received, (Lines{"turnofftype_ringer", "turnontype_ringer"})); // both passed up
+
+    room.HandleMessage("addglobalobj_doctor", nullptr);
+    EXPECT_TRUE(room.Children().Contains("doctor"));
+    EXPECT_TRUE(objects["doctor"]->ObjectOn); // added to a room that is on
+
+    room.HandleMessage("processstate_open", nullptr);
+    EXPECT_EQ(room.CurrentState(), "open");
+    room.HandleMessage("changestate_default", nullptr);
+    EXPECT_EQ(room.CurrentState(), "default");
+
+    // "rundoctorstate" asks the doctor to run the state named by this object's state and name.
+    objects["door"]->HandleMessage("rundoctorstate", nullptr);
+    // The doctor got "runstate_defaultdoor": it remembers where to come back to, though it has no such state.
+    EXPECT_EQ(objects["doctor"]->ReturnStates(), Lines{"default"});
+    top->received.clear();
+    objects["door"]->HandleMessage("getcoords", nullptr);
+    EXPECT_TRUE(top->received.empty());
+}
+
 TEST_F(MessageRouting, RemoveObjClimbsUntilSomethingIsRemoved) {
     objects["door"]->HandleMessage("removeobj_room", nullptr);
     EXPECT_FALSE(objects["screen"]->Children().Contains("room"));
