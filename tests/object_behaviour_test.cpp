@@ -4,6 +4,7 @@
 #include "objects/factory.h"
 #include "objects/globals.h"
 #include "objects/kinds.h"
+#include "script/scriptstate.h"
 #include "platform/headless/audio_headless.h"
 #include "sound/dshowobj.h"
 #include "sound/soundstate.h"
@@ -341,6 +342,27 @@ TEST_F(Behaviour, ScriptThatRemovesItsOwnObjectFinishesSafely) {
     (*holder->Children().Find("bubble"))->HandleMessage("useraction_handmouseclick", nullptr);
     EXPECT_FALSE(holder->Children().Contains("bubble"));
     EXPECT_EQ(top->received, Lines{"gone"}); // the script ran to its end on the removed object
+}
+
+// A script whose message starts itself again (an author's slip) runs a bounded number of times, one inside
+// another, and the click returns.
+TEST_F(Behaviour, ScriptsThatStartEachOtherStopAtTheNestingLimit) {
+    ObjectSpec spec;
+    spec.name = "room";
+    spec.states = State("default", "nothing");
+    auto room = Make(spec);
+    spec.name = "echo";
+    spec.script = {"begin", "mtp ping", "mtp toobj_echo_useraction_handmouseclick", "end"};
+    auto echo = Make(spec);
+    room->AddChildObject(echo);
+    room->TurnOn();
+    const Lines pings(ScriptState::kMaxNestedRuns, "ping");
+    echo->HandleMessage("useraction_handmouseclick", nullptr);
+    EXPECT_EQ(top->received, pings);
+    // The limit counts runs under way, not runs so far: the next click runs as many again.
+    top->received.clear();
+    echo->HandleMessage("useraction_handmouseclick", nullptr);
+    EXPECT_EQ(top->received, pings);
 }
 
 class MessageRouting : public Behaviour {

@@ -289,6 +289,40 @@ TEST(ObjectFactory, StableZeroOnAnXLineIsReportedAndTheGameGoesOn) {
     EXPECT_EQ(object->QueryFrameState("f")->ScreenY, 0);
 }
 
+// A children file that names its own object, directly or through another object in any capitals, loads
+// each object once there and says so; a long chain of distinct objects stops at the nesting limit.
+TEST(ObjectChildren, AnObjectAmongItsOwnChildrenIsLeftOutThere) {
+    GameFixture game;
+    game.File("\\Info\\d.txt", {"nothing", "nothing", "nothing", "nothing", ""});
+    game.File("\\Info\\a\\o.txt", {"button", "a", "0", "0", "0", "0", "\\Info\\d.txt", "\\Info\\a\\kids.txt", ""});
+    game.File("\\Info\\a\\kids.txt", {"\\Info\\B\\O.TXT"});
+    game.File("\\Info\\b\\o.txt", {"button", "b", "0", "0", "0", "0", "\\Info\\d.txt", "\\Info\\b\\kids.txt", ""});
+    game.File("\\Info\\b\\kids.txt", {"\\info\\A\\o.txt xpos_5"});
+    auto a = CreateGameObject(game.Full("\\Info\\a\\o.txt"), 0, nullptr);
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->Children().size(), 1u);
+    const auto& b = a->Children().at(0).value;
+    EXPECT_EQ(b->ObjectName, "b");
+    EXPECT_TRUE(b->Children().empty());
+    size_t told = 0;
+    for (const auto& m : game.platform.messages.shown)
+        told += m.text.find("is named among its own children") != std::string::npos;
+    EXPECT_EQ(told, 1u);
+
+    // Seventy objects, each the child of the one before.
+    for (int i = 0; i < 70; ++i) {
+        std::string n = std::to_string(i), next = std::to_string(i + 1);
+        game.File("\\Info\\c\\" + n + ".txt",
+                  {"button", "c" + n, "0", "0", "0", "0", "\\Info\\d.txt", "\\Info\\c\\k" + n + ".txt", ""});
+        game.File("\\Info\\c\\k" + n + ".txt", {"\\Info\\c\\" + next + ".txt"});
+    }
+    auto chain = CreateGameObject(game.Full("\\Info\\c\\0.txt"), 0, nullptr);
+    ASSERT_TRUE(chain);
+    int depth = 1;
+    for (GameObjectPtr at = chain; !at->Children().empty(); at = at->Children().at(0).value) ++depth;
+    EXPECT_EQ(depth, 64);
+}
+
 TEST(ObjectChildren, AddRemoveAndMenus) {
     GameFixture game;
     auto parent = std::make_shared<GameObject>();

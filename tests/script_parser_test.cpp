@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace cb {
 namespace {
 
@@ -78,6 +80,33 @@ INSTANTIATE_TEST_SUITE_P(
                   "begin(if(boolif1[ action = a](action[change a])))"},
         ParseCase{"EmptyScript", {}, ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+int Depth(const Command &c) {
+    int deepest = 0;
+    for (const auto &child : c.m_cChildren) deepest = std::max(deepest, Depth(*child));
+    return deepest + 1;
+}
+
+// A script nested thousands deep (a generated file gone wrong) parses down to the nesting limit, with the
+// rest left out, instead of running the parser, the script and its release out of stack.
+TEST(ScriptParser, NestingStopsAtTheLimit) {
+    for (const char *opener : {"begin", "if action = x"}) {
+        SCOPED_TRACE(opener);
+        std::vector<std::string> lines(30000, opener);
+        lines.push_back("change reached");
+        ScriptState script;
+        script.Parse(lines);
+        ASSERT_TRUE(script.m_ptrRoot);
+        EXPECT_LE(Depth(*script.m_ptrRoot), Command::kMaxNesting + 2);
+        EXPECT_EQ(Dump(*script.m_ptrRoot).find("reached"), std::string::npos);
+    }
+    // Nesting within the limit is untouched.
+    std::vector<std::string> lines(50, "begin");
+    lines.push_back("change reached");
+    ScriptState script;
+    script.Parse(lines);
+    EXPECT_NE(Dump(*script.m_ptrRoot).find("action[change reached]"), std::string::npos);
+}
 
 struct PatternCase {
     const char *value;

@@ -79,5 +79,32 @@ TEST_F(UserFolder, ReadOnlyProgramFolderSendsWritesToThePerUserFolder) {
     EXPECT_FALSE(DoesFileExist(GamePath + "\\DifficultyLevel.txt"));
 }
 
+// A write cut short by a crash leaves its temporary ".name.XXXXXX" beside the target; the next start clears
+// those, in the folder the game writes to and its pictures folder, and nothing else.
+TEST_F(UserFolder, UnfinishedWritesAreClearedAndNothingElse) {
+    ::chmod(program.path().c_str(), 0555);
+    platform::ConfigureGameFolder(program.path());
+    tests::TempDir& user = data;
+    const std::string folder = "critterbet/";
+    struct Case {
+        const char* name;
+        bool cleared;
+    } cases[] = {
+        {".userdata.txt.Ab12Cd", true},
+        {".personalize.txt.000000", true},
+        {"info/globalreferences/images/person/.face.bmp.Zz9Zz9", true},
+        {"userdata.txt", false},
+        {".hidden", false},
+        {"notes.txt.abcdef", false},
+        {".short.txt.abc", false},
+        {".odd.txt.ab-dEf", false},
+    };
+    for (const auto& c : cases) user.Write(folder + c.name, "x");
+    EXPECT_EQ(platform::Files().RemoveUnfinishedWrites(), 3u);
+    for (const auto& c : cases)
+        EXPECT_EQ(std::filesystem::exists(user.path() + "/" + folder + c.name), !c.cleared) << c.name;
+    EXPECT_TRUE(DoesFileExist(GamePath + "\\userdata.txt"));
+}
+
 } // namespace
 } // namespace cb

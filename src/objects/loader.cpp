@@ -3,6 +3,7 @@
 #include "objects/factory.h"
 #include "objects/globals.h"
 #include "objects/loader_detail.h"
+#include "platform/files.h"
 #include "platform/services.h"
 #include "script/scriptstate.h"
 #include "sound/dshowobj.h"
@@ -12,6 +13,7 @@
 #include "text/strings.h"
 #include "text/textfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -119,7 +121,40 @@ bool ParsePlacement(const std::string& line, bool isX, int32_t& code, int32_t& f
     return true;
 }
 
+namespace {
+// Objects inside objects deeper than this are not loaded: no game comes near it, and it bounds the load.
+constexpr size_t kMaxObjectNesting = 64;
+
+// The object files being loaded, outermost first. A children file that names one of them again would load
+// objects inside objects without end.
+std::vector<std::string>& LoadingChain() {
+    static std::vector<std::string> chain;
+    return chain;
+}
+
+class ChainLink {
+public:
+    explicit ChainLink(std::string key) { LoadingChain().push_back(std::move(key)); }
+    ~ChainLink() { LoadingChain().pop_back(); }
+    ChainLink(const ChainLink&) = delete;
+    ChainLink& operator=(const ChainLink&) = delete;
+};
+} // namespace
+
 GameObjectPtr CreateGameObject(const std::string& path, int32_t surface, const std::shared_ptr<MessageTarget>& parent) {
+    auto real = platform::Files().Resolve(path);
+    std::string key = real ? *real : ToLower(platform::NormalizePath(path));
+    auto& chain = LoadingChain();
+    if (std::find(chain.begin(), chain.end(), key) != chain.end()) {
+        platform::Inform("The object " + path + " is named among its own children. It is left out there.");
+        return nullptr;
+    }
+    if (chain.size() >= kMaxObjectNesting) {
+        platform::Inform("The object " + path + " is nested more than " + std::to_string(kMaxObjectNesting) +
+                         " objects deep. It is left out.");
+        return nullptr;
+    }
+    ChainLink link(key);
     std::string dir = GetObjectDirectory(path);
     DefinitionFile file(path);
     std::string lines[9];

@@ -4,6 +4,7 @@
 #include "text/strings.h"
 #include "text/trace.h"
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <cstdlib>
@@ -192,6 +193,35 @@ std::optional<std::string> FileSystem::Walk(const std::string& normalized, bool 
         }
     }
     return real;
+}
+
+namespace {
+// ".userdata.txt.Ab3xYz": a leading dot, a name, and the six characters mkstemp puts after the last dot.
+bool IsUnfinishedWrite(const std::string& name) {
+    if (name.size() < 9 || name[0] != '.') return false;
+    size_t dot = name.rfind('.');
+    if (dot == 0 || name.size() - dot != 7) return false;
+    for (size_t i = dot + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+} // namespace
+
+size_t FileSystem::RemoveUnfinishedWrites() {
+    size_t removed = 0;
+    std::error_code error;
+    if (writableFolder_.empty()) return 0;
+    std::vector<std::string> folders = {writableFolder_};
+    if (auto pictures = Resolve(writableFolder_ + "/" + std::string(kPersonalPictures))) folders.push_back(*pictures);
+    for (const std::string& folder : folders) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file(error) || !IsUnfinishedWrite(name)) continue;
+            if (std::filesystem::remove(entry.path(), error)) ++removed;
+        }
+        Touched(folder + "/x");
+    }
+    return removed;
 }
 
 bool FileSystem::IsGameWritten(std::string_view path) const {

@@ -95,6 +95,11 @@ public:
     void UseGameFolder(const std::string& programFolder, const std::string& userFolder);
     // The folder the game's own files are written to (the program folder unless it is read-only).
     const std::string& WritableFolder() const { return writableFolder_; }
+    // Deletes what writes cut short by a crash or a power cut left beside the game's files: the temporary
+    // ".name.XXXXXX" files that a finished write renames over its target. Their targets still hold the last
+    // whole content. Only while no other instance can be writing (after the single-instance lock). Returns
+    // how many were deleted.
+    size_t RemoveUnfinishedWrites();
     // Whether a path names a file the game writes (settings, saved game, hints, log, personal pictures).
     bool IsGameWritten(std::string_view path) const;
 

@@ -2,6 +2,7 @@
 #include "script/scriptstate.h"
 
 #include "objects/gameobject.h"
+#include "text/eventlog.h"
 #include "text/strings.h"
 
 namespace cb {
@@ -24,49 +25,60 @@ const std::string& LineAt(const std::vector<std::string>& script, size_t i) {
 
 } // namespace
 
-void Command::Parse(const std::vector<std::string>& script, size_t& position, const std::string& branchKind) {
+void Command::Parse(const std::vector<std::string>& script, size_t& position, const std::string& branchKind,
+                    int depth) {
+    if (depth > kMaxNesting) {
+        // Every line past the end reads as a closing line, so each open statement closes on the way back.
+        LogEvent("A script nests statements more than " + std::to_string(kMaxNesting) +
+                     " deep; the lines from " + std::to_string(position + 1) + " on are left out",
+                 kError);
+        m_strKind = "action";
+        position = script.size();
+        return;
+    }
     if (!branchKind.empty()) {
-        ParseBranch(script, position, branchKind);
+        ParseBranch(script, position, branchKind, depth);
         return;
     }
     const std::string& line = LineAt(script, position);
     std::string first = FirstWord(line);
     if (IEquals(first, "begin")) {
-        ParseBlock(script, position);
+        ParseBlock(script, position, depth);
     } else if (first == "if") {
-        ParseConditional(script, position);
+        ParseConditional(script, position, depth);
     } else {
         m_strKind = "action";
         m_strText = line;
     }
 }
 
-void Command::ParseBlock(const std::vector<std::string>& script, size_t& position) {
+void Command::ParseBlock(const std::vector<std::string>& script, size_t& position, int depth) {
     m_strKind = "begin";
     // The first line after "begin" is always a statement, even when it holds "end".
     ++position;
     for (;;) {
         if (position >= script.size()) return; // an unclosed block ends with the script
         auto child = std::make_unique<Command>();
-        child->Parse(script, position);
+        child->Parse(script, position, "", depth + 1);
         m_cChildren.push_back(std::move(child));
         ++position;
         if (IContains(LineAt(script, position), "end")) return;
     }
 }
 
-void Command::ParseConditional(const std::vector<std::string>& script, size_t& position) {
+void Command::ParseConditional(const std::vector<std::string>& script, size_t& position, int depth) {
     m_strKind = "if";
     while (!IContains(LineAt(script, position), "end")) {
         const std::string& line = LineAt(script, position);
         std::string kind = IContains(line, "elseif") ? "boolelseif1" : IContains(line, "else") ? "boolelse1" : "boolif1";
         auto branch = std::make_unique<Command>();
-        branch->Parse(script, position, kind);
+        branch->Parse(script, position, kind, depth + 1);
         m_cChildren.push_back(std::move(branch));
     }
 }
 
-void Command::ParseBranch(const std::vector<std::string>& script, size_t& position, const std::string& kind) {
+void Command::ParseBranch(const std::vector<std::string>& script, size_t& position, const std::string& kind,
+                          int depth) {
     m_strKind = kind;
     const std::string& header = LineAt(script, position);
     const char* keyword = IContains(header, "elseif") ? "elseif" : IContains(header, "else") ? "else" : "if";
@@ -76,7 +88,7 @@ void Command::ParseBranch(const std::vector<std::string>& script, size_t& positi
         const std::string& line = LineAt(script, position);
         if (IContains(line, "endif") || IContains(line, "elseif") || IContains(line, "else")) return;
         auto child = std::make_unique<Command>();
-        child->Parse(script, position);
+        child->Parse(script, position, "", depth + 1);
         m_cChildren.push_back(std::move(child));
     }
 }
@@ -88,8 +100,25 @@ void ScriptState::Parse(const std::vector<std::string>& script) {
     m_ptrRoot->Parse(script, position);
 }
 
+namespace {
+// How many script runs are under way, one inside another (a script's message can start another script).
+int runningScripts = 0;
+} // namespace
+
 void ScriptState::Execute(const Variables& variables, GameObject& obj) const {
-    if (m_ptrRoot) m_ptrRoot->Execute(variables, obj);
+    if (!m_ptrRoot) return;
+    if (runningScripts >= kMaxNestedRuns) {
+        // Scripts that start each other in a circle would otherwise run until the stack runs out.
+        LogEvent("Scripts start each other more than " + std::to_string(kMaxNestedRuns) + " deep: script '" + Name +
+                     "' of " + obj.ObjectName + " is not run",
+                 kError);
+        return;
+    }
+    ++runningScripts;
+    struct Finished {
+        ~Finished() { --runningScripts; }
+    } finished;
+    m_ptrRoot->Execute(variables, obj);
 }
 
 bool PatternMatches(const std::string& value, const std::string& pattern) {

@@ -23,21 +23,27 @@ using Variables = KeyedCollection<variable>;
 // One node of a parsed script: "begin", "if", "boolif1", "boolelseif1", "boolelse1" or "action".
 class Command {
 public:
+    // Far deeper than any script a person writes; it bounds the parse, the run and the release.
+    static constexpr int kMaxNesting = 200;
+
     std::string m_strKind;
     std::string m_strText;
     std::vector<std::unique_ptr<Command>> m_cChildren;
 
     // Parses the statement starting at 0-based line `position`; on return `position` is its last line.
     // branchKind is "" for a statement, or the kind of the branch whose header stands at `position`.
-    void Parse(const std::vector<std::string>& script, size_t& position, const std::string& branchKind = "");
+    // Statements nested deeper than kMaxNesting end the parse: the deepest one does nothing and the lines
+    // after it are left out, as if the script ended there.
+    void Parse(const std::vector<std::string>& script, size_t& position, const std::string& branchKind = "",
+               int depth = 0);
 
     // Runs the node on obj; "true", "false" or "" (used between an "if" and its branches).
     std::string Execute(const Variables& variables, GameObject& obj) const;
 
 private:
-    void ParseBlock(const std::vector<std::string>& script, size_t& position);
-    void ParseConditional(const std::vector<std::string>& script, size_t& position);
-    void ParseBranch(const std::vector<std::string>& script, size_t& position, const std::string& kind);
+    void ParseBlock(const std::vector<std::string>& script, size_t& position, int depth);
+    void ParseConditional(const std::vector<std::string>& script, size_t& position, int depth);
+    void ParseBranch(const std::vector<std::string>& script, size_t& position, const std::string& kind, int depth);
     bool ConditionHolds(const Variables& variables) const;
 };
 
@@ -48,6 +54,9 @@ public:
 
     // Builds the tree from the script's lines; lines after the root statement are ignored.
     void Parse(const std::vector<std::string>& script);
+    // A script's statements can start other scripts (a message with a user action); a run that would be
+    // the kMaxNestedRuns-th inside others is skipped and logged, which ends scripts that start each other.
+    static constexpr int kMaxNestedRuns = 32;
     // Runs the script on obj with the run's variables.
     void Execute(const Variables& variables, GameObject& obj) const;
 };

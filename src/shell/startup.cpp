@@ -98,6 +98,8 @@ bool TadwickPrompt::Load() {
         startUp_.EndProgram(1);
         return false;
     }
+    // Only this instance writes the game's files now: what a crash cut short can go.
+    platform::Files().RemoveUnfinishedWrites();
     // The warning about old versions of Windows has no counterpart here.
     ReadOptionSettings();
     startUp_.optionsMenu().PrepareChoices();

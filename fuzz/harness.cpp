@@ -1,0 +1,541 @@
+// The fuzzing harness: the memory copy of the game tree, a session around each run, and the targets.
+#include "harness.h"
+
+#include "display/display.h"
+#include "flow/gamestart.h"
+#include "flow/screenkeeper.h"
+#include "flow/settings.h"
+#include "objects/drawing.h"
+#include "objects/factory.h"
+#include "objects/globals.h"
+#include "objects/memento.h"
+#include "personalize/facecut.h"
+#include "personalize/wizard.h"
+#include "platform/files.h"
+#include "platform/headless/display_headless.h"
+#include "platform/headless/headless.h"
+#include "puzzles/puzzle.h"
+#include "script/scriptstate.h"
+#include "subgames/playarea.h"
+#include "text/convert.h"
+#include "text/strings.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <unistd.h>
+
+namespace cb::fuzz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string& Folder() {
+    static std::string folder;
+    return folder;
+}
+
+// Removes the copy when the process ends normally (a crash leaves it for scripts/fuzz to clear).
+struct TreeRemover {
+    ~TreeRemover() {
+        if (Folder().empty()) return;
+        std::error_code ignored;
+        fs::remove_all(Folder(), ignored);
+    }
+};
+
+// Every object of a tree, parents before children.
+void Collect(const GameObjectPtr& object, std::vector<GameObjectPtr>& out, int depth = 0) {
+    if (!object || depth > 16) return;
+    out.push_back(object);
+    for (const auto& child : object->Children())
+        Collect(child.value, out, depth + 1);
+}
+
+// The last game logic layer: takes every message that climbs out of a screen.
+class TopLayer : public MessageTarget {
+public:
+    void HandleMessage(const std::string&, GameObject*) override { ++received; }
+    bool IsGameLogicLayer() const override { return true; }
+    size_t received = 0;
+};
+
+// One run: the copy as the game folder, fresh registries, a 32-bit headless display and virtual time. Files a
+// run replaces get their old content back at its end, so runs do not leak into each other.
+class Session {
+public:
+    Session() : savedGamePath_(GamePath), savedDisplay_(ActiveDisplay), savedGlobals_(std::move(Globals)) {
+        GamePath = TreeFolder();
+        Globals = std::make_unique<GlobalRegistries>();
+        ActiveDisplay = &display;
+    }
+    ~Session() {
+        for (const auto& root : roots_)
+            KeepPicturesWarm(root);
+        for (const auto& root : roots_) {
+            root->TurnOff();
+            root->Release(true);
+        }
+        roots_.clear();
+        Globals = std::move(savedGlobals_);
+        ActiveDisplay = savedDisplay_;
+        GamePath = savedGamePath_;
+        for (const auto& [real, bytes] : originals_) {
+            if (bytes)
+                WriteReal(real, *bytes);
+            else
+                platform::Files().Delete(real);
+        }
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Puts bytes at a game path ("\Info\...") of the copy.
+    void Replace(const std::string& gamePath, std::string_view bytes) {
+        std::string real = platform::Files().ResolveForWrite(GamePath + gamePath);
+        if (!originals_.count(real)) originals_[real] = platform::Files().ReadAllBytes(real);
+        WriteReal(real, bytes);
+    }
+    void Remove(const std::string& gamePath) {
+        std::string real = platform::Files().ResolveForWrite(GamePath + gamePath);
+        if (!originals_.count(real)) originals_[real] = platform::Files().ReadAllBytes(real);
+        platform::Files().Delete(real);
+    }
+
+    // The object of an object file, loaded below the top layer and turned on.
+    GameObjectPtr Load(const std::string& objectFile) {
+        GameObjectPtr root = CreateGameObject(GamePath + objectFile, 0, top);
+        if (!root) return nullptr;
+        roots_.push_back(root);
+        root->TurnOn();
+        return root;
+    }
+
+    void Tick(int ms) { platform.timers.Advance(ms); }
+    void Draw(GameObject& root) { root.RefreshDirectXDD(display.BackSurface(), 0, 0); }
+
+    platform::HeadlessPlatform platform;
+    Display& display = SharedDisplay();
+    std::shared_ptr<TopLayer> top = std::make_shared<TopLayer>();
+
+private:
+    // One 32-bit display for every run: its back surface is drawn over, never read.
+    static Display& SharedDisplay() {
+        static platform::HeadlessDisplay device;
+        static Display display(device);
+        static const bool opened = display.InitDirectDraw(32, "");
+        (void)opened;
+        return display;
+    }
+
+public:
+    // The pictures of the game's own files stay loaded between runs (objects showing one file share its
+    // surface), so a run spends its time on the file under test rather than on decoding the same pictures.
+    static void KeepPicturesWarm(const GameObjectPtr& root) {
+        static std::vector<std::shared_ptr<Surface>> warm;
+        std::vector<GameObjectPtr> all;
+        Collect(root, all);
+        for (const auto& object : all)
+            if (const auto& surface = object->PictureSurface();
+                surface && warm.size() < 512 && std::find(warm.begin(), warm.end(), surface) == warm.end())
+                warm.push_back(surface);
+    }
+
+private:
+    static void WriteReal(const std::string& real, std::string_view bytes) {
+        {
+            std::ofstream out(real, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        platform::Files().Touched(real);
+    }
+
+    std::string savedGamePath_;
+    Display* savedDisplay_;
+    std::unique_ptr<GlobalRegistries> savedGlobals_;
+    std::map<std::string, std::optional<std::string>> originals_;
+    std::vector<GameObjectPtr> roots_;
+};
+
+// The tools a child carries; actions are a tool's name with "mouseover" or "mouseclick".
+constexpr std::array<const char*, 8> kTools = {"hand",        "medicalbook", "mouthmedicine", "stethoscope",
+                                               "thermometer", "bandage",     "lpipe",         "mirror"};
+
+// A child's play on a screen: the cursor sweeps the screen with every tool, clicking every third step, while
+// the animations run and the frames are drawn; then the screen is saved and restored.
+void Play(Session& session, GameObject& root, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        const auto x = static_cast<int16_t>((i * 97 + 13) % 800);
+        const auto y = static_cast<int16_t>((i * 61 + 7) % 600);
+        const std::string tool = kTools[static_cast<size_t>(i) % kTools.size()];
+        root.UpdateGameObject(x, y, tool + "mouseover");
+        if (i % 3 == 0) root.UpdateGameObject(x, y, tool + "mouseclick");
+        session.Tick(50);
+        if (i == steps / 2) session.Draw(root);
+    }
+    GameObjectMemento memento;
+    root.CreateMemento(memento);
+    root.LoadMemento(memento);
+    session.Draw(root);
+}
+
+template <typename Kind> std::shared_ptr<Kind> FindKind(const GameObjectPtr& root) {
+    std::vector<GameObjectPtr> all;
+    Collect(root, all);
+    for (const auto& object : all)
+        if (auto found = std::dynamic_pointer_cast<Kind>(object)) return found;
+    return nullptr;
+}
+
+std::vector<std::string> Lines(std::string_view text, size_t most) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size() && lines.size() < most) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+constexpr const char* kDogRoom = "\\Info\\Screens\\DogRoom\\Object.txt";
+constexpr const char* kShooterScreen = "\\Info\\Screens\\ShooterGame\\Object.txt";
+constexpr const char* kBobblerScreen = "\\Info\\Screens\\BobblerGame\\Object.txt";
+constexpr const char* kBlinkerScreen = "\\Info\\Screens\\BlinkerGame\\Object.txt";
+constexpr const char* kPuzzleRoom = "\\Info\\Screens\\PuzzleRoom\\Object.txt";
+
+// A definition file of the dog room replaced by the input; the room is loaded and played.
+template <const char* File> void DogRoomFile(std::string_view input) {
+    Session session;
+    session.Replace(File, input);
+    if (auto room = session.Load(kDogRoom)) Play(session, *room, 48);
+}
+
+constexpr char kObjectFile[] = "\\Info\\Screens\\DogRoom\\Dog\\Object.txt";
+constexpr char kDataFile[] = "\\Info\\Screens\\DogRoom\\Dog\\Data.txt";
+constexpr char kStateFile[] = "\\Info\\Screens\\Common\\Patient\\States.txt";
+constexpr char kAnimationFile[] = "\\Info\\Screens\\Common\\Patient\\Animations.txt";
+constexpr char kFrameFile[] = "\\Info\\Screens\\Common\\Door\\Frames.txt";
+constexpr char kRegionFile[] = "\\Info\\Screens\\Common\\Door\\Regions.txt";
+constexpr char kSoundFile[] = "\\Info\\Screens\\DogRoom\\Dog\\Sounds.txt";
+constexpr char kScriptListFile[] = "\\Info\\Screens\\DogRoom\\Dog\\Scripts.txt";
+constexpr char kChildrenFile[] = "\\Info\\Screens\\DogRoom\\Children.txt";
+constexpr char kDogScript[] = "\\Info\\Screens\\DogRoom\\Dog\\Step1.txt";
+
+// The dog's second script replaced by the input, then run with every action a child can cause.
+void Script(std::string_view input) {
+    Session session;
+    session.Replace(kDogScript, input);
+    auto room = session.Load(kDogRoom);
+    if (!room) return;
+    const auto* dog = room->Children().Find("dog");
+    if (!dog || !*dog) return;
+    const auto* script = (*dog)->ScriptStates().Find("step1");
+    if (script && *script) {
+        for (const char* action : {"mouthmedicinemouseclick", "medicinemouseclick", "handmouseclick",
+                                   "mouseclick", "gamewon", "gamelost", "nothing", ""}) {
+            Variables variables;
+            variables.Add("action", variable{"action", "string", action});
+            (*script)->Execute(variables, **dog);
+            session.Tick(50);
+        }
+    }
+    Play(session, *room, 12);
+}
+
+// Lines of messages to the dog room: "N:message" goes to the N-th object of the tree, "@x y action" is a
+// mouse action on the room, anything else goes to the room itself. Time moves 50 ms after each line.
+void Messages(std::string_view input) {
+    Session session;
+    auto room = session.Load(kDogRoom);
+    if (!room) return;
+    std::vector<GameObjectPtr> objects;
+    Collect(room, objects);
+    for (const std::string& line : Lines(input, 256)) {
+        if (!line.empty() && line[0] == '@') {
+            auto words = SplitNonEmpty(line.substr(1), " ");
+            if (words.size() >= 3)
+                room->UpdateGameObject(ToInt16Or(words[0], 0), ToInt16Or(words[1], 0), words[2]);
+        } else if (size_t colon = line.find(':'); colon != std::string::npos && colon > 0 && colon <= 3 &&
+                                                  std::isdigit(static_cast<unsigned char>(line[0]))) {
+            size_t index = static_cast<size_t>(std::atoi(line.substr(0, colon).c_str())) % objects.size();
+            objects[index]->HandleMessage(line.substr(colon + 1), nullptr);
+        } else {
+            room->HandleMessage(line, nullptr);
+        }
+        session.Tick(50);
+    }
+    session.Draw(*room);
+}
+
+std::string ReadBack(const std::string& gamePath) {
+    return platform::Files().ReadAllBytes(GamePath + gamePath).value_or("");
+}
+
+// The saved game replaced by the input: read, applied to the dog room and saved again. What one save writes
+// must read back to the same save: a second round changes nothing.
+void SavedGame(std::string_view input) {
+    Session session;
+    session.Replace("\\userdata.txt", input);
+    std::string first;
+    {
+        ScreenKeeper keeper;
+        keeper.InitializeScreenKeeper("\\Info\\screens.txt", session.top, 0);
+        keeper.LoadGame("userdata.txt");
+        if (auto room = keeper.GetScreen("dogroom")) {
+            Play(session, *room, 4);
+            Session::KeepPicturesWarm(room);
+        }
+        keeper.SaveGame("fuzzsave1.txt");
+        keeper.Release();
+        first = ReadBack("\\fuzzsave1.txt");
+    }
+    ScreenKeeper again;
+    again.InitializeScreenKeeper("\\Info\\screens.txt", session.top, 0);
+    again.LoadGame("fuzzsave1.txt");
+    again.SaveGame("fuzzsave2.txt");
+    again.Release();
+    if (ReadBack("\\fuzzsave2.txt") != first) {
+        std::fprintf(stderr, "A saved game read back and saved again came out different\n");
+        std::abort();
+    }
+}
+
+// The settings files, separated by NUL bytes in the input (a missing part deletes its file): read as the
+// start-up reads them, saved, and read again to the same choices.
+void Settings(std::string_view input) {
+    static const std::array<const char*, 7> kFiles = {
+        "Personalize.txt", "DifficultyLevel.txt", "GraphicsMode.txt", "GameMode.txt",
+        "maker.txt",       kCrashMarker,          "DialogMode.txt"};
+    Session session;
+    size_t start = 0;
+    for (const char* file : kFiles) {
+        if (start > input.size()) {
+            session.Remove(std::string("\\") + file);
+            continue;
+        }
+        size_t end = input.find('\0', start);
+        if (end == std::string_view::npos) end = input.size();
+        session.Replace(std::string("\\") + file, input.substr(start, end - start));
+        start = end + 1;
+    }
+    const bool safeMode = SafeMode;
+    const std::string difficulty = DifficultyLevel;
+    const bool personalize = PersonalizeOn;
+    const int16_t depth = ColorDepth;
+    const MakerSettings maker = Maker;
+    const std::string productPage = ProductPageUrl;
+
+    ReadSettings();
+    ReadMakerSettings();
+    (void)LastRunDidNotEnd();
+    (void)AgeGroupAsked();
+    const std::string readDifficulty = DifficultyLevel;
+    const bool readPersonalize = PersonalizeOn;
+    const int16_t readDepth = ColorDepth;
+    SaveOptions();
+    ReadOptionSettings();
+    if (DifficultyLevel != readDifficulty || PersonalizeOn != readPersonalize || ColorDepth != readDepth) {
+        std::fprintf(stderr, "Saved options read back differently\n");
+        std::abort();
+    }
+
+    SafeMode = safeMode;
+    DifficultyLevel = difficulty;
+    PersonalizeOn = personalize;
+    ColorDepth = depth;
+    Maker = maker;
+    ProductPageUrl = productPage;
+}
+
+// The light lab's puzzle file replaced by the input: the board is started, pieces are placed and dragged
+// with every tool, the flows run, the board is reset and started again.
+void Puzzle(std::string_view input) {
+    Session session;
+    session.Replace("\\Info\\Screens\\PuzzleRoom\\Puzzle1\\Puzzle1.txt", input);
+    auto room = session.Load(kPuzzleRoom);
+    if (!room) return;
+    auto puzzle = FindKind<PuzzleObject>(room);
+    if (!puzzle) return;
+    for (int round = 0; round < 2; ++round) {
+        puzzle->HandleMessage("startpuzzle", nullptr);
+        for (int i = 0; i < 40; ++i) {
+            const auto gx = static_cast<int16_t>(i % 12), gy = static_cast<int16_t>((i * 5) % 8);
+            const int16_t x = static_cast<int16_t>(puzzle->GridToX(gx) + 24);
+            const int16_t y = static_cast<int16_t>(puzzle->GridToY(gy) + 24);
+            const std::string tool = kTools[static_cast<size_t>(i) % kTools.size()];
+            puzzle->UpdateGameObject(x, y, tool + "mouseover");
+            puzzle->UpdateGameObject(x, y, tool + (i % 2 ? "mouseclick" : "mousedown"));
+            session.Tick(50);
+            if (i % 10 == 0) session.Draw(*room);
+        }
+        puzzle->HandleMessage("resetpuzzle", nullptr);
+    }
+    Play(session, *room, 8);
+}
+
+// A subgame screen played: started, the cursor swept with clicks while the game runs, stopped and restarted.
+void PlaySubgame(Session& session, const char* screen) {
+    auto room = session.Load(screen);
+    if (!room) return;
+    auto area = FindKind<PlayAreaObject>(room);
+    if (!area) return;
+    for (int round = 0; round < 2; ++round) {
+        area->HandleMessage("startgame", nullptr);
+        for (int i = 0; i < 120; ++i) {
+            const auto x = static_cast<int16_t>((i * 37) % 800);
+            const auto y = static_cast<int16_t>(300 + (i * 53) % 300);
+            area->UpdateGameObject(x, y, "handmouseover");
+            if (i % 4 == 0) area->UpdateGameObject(x, y, "handmouseclick");
+            session.Tick(50);
+            if (i % 20 == 0) session.Draw(*room);
+        }
+        area->HandleMessage("StopGame", nullptr);
+    }
+}
+
+constexpr std::array<const char*, 3> kSubgameScreens = {kShooterScreen, kBobblerScreen, kBlinkerScreen};
+
+// The first byte picks the game (Shooter, Bobbler, Blinker); the rest is its play-area data file.
+void PlayArea(std::string_view input) {
+    if (input.empty()) return;
+    const size_t game = static_cast<unsigned char>(input[0]) % kSubgameScreens.size();
+    static const std::array<const char*, 3> kAreaFiles = {
+        "\\Info\\Screens\\ShooterGame\\Fleet\\AreaData.txt",
+        "\\Info\\Screens\\BobblerGame\\Germs\\AreaData.txt",
+        "\\Info\\Screens\\BlinkerGame\\Bricks\\AreaData.txt"};
+    Session session;
+    session.Replace(kAreaFiles[game], input.substr(1));
+    PlaySubgame(session, kSubgameScreens[game]);
+}
+
+void CellList(std::string_view input) {
+    Session session;
+    session.Replace("\\Info\\ShooterGame\\CellList.txt", input);
+    PlaySubgame(session, kShooterScreen);
+}
+
+void Formation(std::string_view input) {
+    Session session;
+    session.Replace("\\Info\\shooterdata.txt", input);
+    PlaySubgame(session, kShooterScreen);
+}
+
+// A picture file as the display loads it for an object and as the photo wizard reads a photo.
+void Picture(std::string_view input) {
+    Session session;
+    const std::string path = "\\Info\\FuzzPicture.bmp";
+    session.Replace(path, input);
+    if (auto surface = session.display.LoadPictureSurface(GamePath + path)) {
+        Surface& back = session.display.BackSurface();
+        for (auto [x, y] : {std::pair{-7, -5}, {400, 300}, {790, 590}})
+            Blit(back, x, y, *surface, surface->Bounds(), Keying::SourceKey);
+    }
+    PhotoLoad photo = LoadPhoto(GamePath + path);
+    if (!photo.image.isNull()) {
+        platform::Picture picture = ToPicture(photo.image);
+        std::vector<PolygonLine> outline = {{2, 2, 40, 3}, {40, 3, 20, 44}, {20, 44, 2, 2}};
+        platform::Picture face = MakeFace(picture, outline);
+        (void)Resize(face, 32, 32);
+    }
+}
+
+// Seed pickers: which files of the demo content start a target's corpus, and as what input.
+constexpr uintmax_t kLargestSeed = 64 * 1024;
+
+bool NameMatches(const std::string& path, std::initializer_list<const char*> endings) {
+    std::string name = ToLower(fs::path(path).filename().string());
+    for (const char* ending : endings) {
+        std::string e = ToLower(ending);
+        if (name.size() >= e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const std::string& TreeFolder() { return Folder(); }
+
+void PrepareTree(const std::string& gameDir) {
+    if (!Folder().empty()) return;
+    static TreeRemover remover;
+    std::error_code error;
+    fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path folder = base / ("critterbet-fuzz-" + std::to_string(::getpid()));
+    fs::remove_all(folder, error);
+    fs::create_directories(folder, error);
+    for (const char* tree : {"Info", "InfoEasy"})
+        if (fs::is_directory(fs::path(gameDir) / tree))
+            fs::copy(fs::path(gameDir) / tree, folder / tree, fs::copy_options::recursive, error);
+    Folder() = folder.string();
+    // The Bobbler's and the Blinker's play areas get a play-area data file too, so all three games read one.
+    for (const char* area : {"Screens/BobblerGame/Germs", "Screens/BlinkerGame/Bricks"}) {
+        fs::path data = folder / "Info" / area / "Data.txt";
+        std::ofstream(data, std::ios::binary | std::ios::trunc)
+            << "<CurrentDirectory>\\States.txt\r\nnothing\r\nnothing\r\nnothing\r\nnothing\r\n"
+               "<CurrentDirectory>\\AreaData.txt\r\n";
+        std::ofstream(folder / "Info" / area / "AreaData.txt", std::ios::binary | std::ios::trunc)
+            << "Arcade\r\n3\r\n1\r\nnothing\r\nnothing\r\nnothing\r\n";
+    }
+    RegisterEngineKinds();
+}
+
+const std::vector<Target>& Targets() {
+    static const std::vector<Target> targets = {
+        {"object_file", {"object.txt"}, DogRoomFile<kObjectFile>},
+        {"data_file", {"data.txt"}, DogRoomFile<kDataFile>},
+        {"state_file", {"states.txt"}, DogRoomFile<kStateFile>},
+        {"animation_file", {"animations.txt", "anims.txt"}, DogRoomFile<kAnimationFile>},
+        {"frame_file", {"frames.txt"}, DogRoomFile<kFrameFile>},
+        {"region_file", {"regions.txt"}, DogRoomFile<kRegionFile>},
+        {"sound_file", {"sounds.txt"}, DogRoomFile<kSoundFile>},
+        {"script_list_file", {"scripts.txt"}, DogRoomFile<kScriptListFile>},
+        {"children_file", {"children.txt", "objects.txt"}, DogRoomFile<kChildrenFile>},
+        {"script",
+         {"step0.txt", "step1.txt", "step2.txt", "press.txt", "click.txt", "open.txt", "scroll.txt"},
+         Script},
+        {"messages", {}, Messages},
+        {"saved_game", {"userdata.txt"}, SavedGame},
+        {"settings", {}, Settings},
+        {"puzzle_file", {"puzzle1.txt"}, Puzzle},
+        {"play_area", {}, PlayArea},
+        {"cell_list", {"celllist.txt"}, CellList},
+        {"formation", {"shooterdata.txt"}, Formation},
+        {"picture", {".bmp", ".gif", ".jpg"}, Picture},
+    };
+    return targets;
+}
+
+const Target* FindTarget(std::string_view name) {
+    for (const auto& target : Targets())
+        if (name == target.name) return &target;
+    return nullptr;
+}
+
+std::vector<std::string> SeedFiles(const Target& target, const std::string& gameDir) {
+    std::vector<std::string> found;
+    if (target.seeds.empty()) return found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(gameDir, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file() || it->file_size(error) > kLargestSeed) continue;
+        const std::string path = it->path().string();
+        for (const auto& ending : target.seeds)
+            if (NameMatches(path, {ending.c_str()})) {
+                found.push_back(path);
+                break;
+            }
+    }
+    return found;
+}
+
+} // namespace cb::fuzz

@@ -1,0 +1,35 @@
+// The fuzzing harness: a copy of the demo game's Info tree in a memory folder, and targets that replace one
+// of its files with the fuzzer's input and then load and play what the engine makes of it.
+//
+// The same targets run under libFuzzer (fuzz_main.cpp, one program per target) and under GoogleTest, which
+// replays the seed corpora and every kept reproducer.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cb::fuzz {
+
+struct Target {
+    const char* name;
+    // Where its seeds come from: endings of file names (any capitals) in the demo content.
+    std::vector<std::string> seeds;
+    void (*run)(std::string_view input);
+};
+
+// Every target, in a fixed order.
+const std::vector<Target>& Targets();
+const Target* FindTarget(std::string_view name);
+
+// The files of gameDir (every folder below it) whose names end in one of the target's seed endings, up to
+// 64 KB each.
+std::vector<std::string> SeedFiles(const Target& target, const std::string& gameDir);
+
+// Copies gameDir's Info tree into a memory folder (/dev/shm when there is one) that the targets use until
+// the process ends. Call once before the first run; later calls do nothing.
+void PrepareTree(const std::string& gameDir);
+// The copy's folder (GamePath while a target runs); empty before PrepareTree.
+const std::string& TreeFolder();
+
+} // namespace cb::fuzz

@@ -1,0 +1,150 @@
+// The kill test: a saver process writes the saved game and the settings in a loop and is killed with SIGKILL
+// at random moments, 200 times. After every kill each file holds one whole save, the one before or a newer
+// one, and the game reads it back; what the cut writes left behind is cleared at the next start.
+#include "helpers/saved_generation.h"
+#include "temp_dir.h"
+
+#include "flow/screenkeeper.h"
+#include "flow/settings.h"
+#include "objects/globals.h"
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace cb {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+size_t Leftovers(const fs::path& folder) {
+    size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".")) ++count;
+    return count;
+}
+
+// The generation a whole save holds; 0 when the bytes are not exactly one generation's save.
+int WholeGeneration(const std::string& bytes) {
+    // The fourth line of a save is the first screen's x position: its generation.
+    std::istringstream lines(bytes);
+    std::string line;
+    for (int i = 0; i < 5 && std::getline(lines, line);)
+        ++i;
+    const int g = std::atoi(line.c_str());
+    return g > 0 && bytes == tests::Generation(g) ? g : 0;
+}
+
+TEST(KillTest, SavesAndSettingsSurviveTwoHundredKills) {
+    tests::TempDir game;
+    platform::HeadlessPlatform platform;
+    const std::string savedGamePath = GamePath;
+    const fs::path folder = game.path();
+    const std::map<std::string, std::set<std::string>> settings = {
+        {"personalize.txt", {"On\r\n", "Off\r\n"}},
+        {"GraphicsMode.txt", {"16\r\n", "32\r\n"}},
+        {"DifficultyLevel.txt", {"Easy\r\n", "Hard\r\n"}},
+        {"GameMode.txt", {"Safe\r\n", "Normal\r\n"}},
+    };
+
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> delayUs(0, 40000);
+    int previous = 0;
+    int killsWithCutWrites = 0;
+    for (int kill = 0; kill < 200; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill + 1));
+        pid_t pid = 0;
+        std::string program = CB_CRASH_SAVER;
+        std::string where = game.path();
+        char* argv[] = {program.data(), where.data(), nullptr};
+        // The saver says on its standard output when it starts saving; the kill comes a random time later.
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ready[1]);
+        ASSERT_EQ(spawned, 0);
+        char byte = 0;
+        const bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        if (started) std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(started && WIFSIGNALED(status)) << "the saver stopped by itself with status " << status;
+        if (Leftovers(folder) > 0) ++killsWithCutWrites;
+
+        auto saved = Read(folder / "userdata.txt");
+        if (!saved) {
+            ASSERT_EQ(previous, 0) << "the saved game disappeared";
+            continue;
+        }
+        const int g = WholeGeneration(*saved);
+        ASSERT_GT(g, 0) << "the saved game is not one whole save:\n" << saved->substr(0, 400);
+        ASSERT_GE(g, previous) << "the saved game went back to an older save";
+        previous = g;
+        for (const auto& [name, allowed] : settings) {
+            auto value = Read(folder / name);
+            if (value) {
+                EXPECT_TRUE(allowed.count(*value)) << name << " holds '" << *value << "'";
+            }
+        }
+    }
+    EXPECT_GT(previous, 0) << "the saver never finished a save";
+    std::cout << "[ kill test ] 200 kills, " << killsWithCutWrites
+              << " of them during a write; last generation " << previous << "\n";
+
+    // The game reads what the last kill left: every screen of the save, and the settings.
+    GamePath = game.path();
+    platform::Files().UseGameFolder(game.path(), "");
+    platform::Files().RemoveUnfinishedWrites();
+    EXPECT_EQ(Leftovers(folder), 0u);
+    ScreenKeeper keeper;
+    keeper.LoadGame("userdata.txt");
+    EXPECT_EQ(keeper.Mementos().size(), static_cast<size_t>(tests::kSavedScreens));
+    if (const auto* first = keeper.Mementos().Find("screen0")) {
+        EXPECT_EQ((*first)->m_nCurrentX, previous);
+        EXPECT_EQ((*first)->m_ptrMementoChildren.size(), 2u);
+    }
+    const std::string difficulty = DifficultyLevel;
+    const int16_t depth = ColorDepth;
+    const bool personalize = PersonalizeOn, safeMode = SafeMode;
+    ReadSettings();
+    EXPECT_TRUE(ColorDepth == 16 || ColorDepth == 32);
+    EXPECT_TRUE(DifficultyLevel == "Easy" || DifficultyLevel == "Hard") << DifficultyLevel;
+    DifficultyLevel = difficulty;
+    ColorDepth = depth;
+    PersonalizeOn = personalize;
+    SafeMode = safeMode;
+    platform::Files().UseGameFolder("", "");
+    GamePath = savedGamePath;
+}
+
+} // namespace
+} // namespace cb

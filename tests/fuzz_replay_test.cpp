@@ -1,0 +1,70 @@
+// Every fuzz target replays its corpus: seeds from the demo content, the hand-made inputs and the reproducers
+// of everything the fuzzers ever found. Under ./scripts/test --asan the sanitizers check each run.
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace cb {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<fs::path> Kept(const std::string& folder, const std::string& target) {
+    std::vector<fs::path> files;
+    fs::path dir = fs::path(CB_SOURCE_DIR) / "fuzz" / folder / target;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class FuzzReplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FuzzReplay, CorpusAndReproducersRunClean) {
+    fuzz::PrepareTree(CB_GAME_DIR);
+    const fuzz::Target* target = fuzz::FindTarget(GetParam());
+    ASSERT_NE(target, nullptr);
+
+    std::vector<fs::path> inputs = Kept("corpus", target->name);
+    for (const auto& file : Kept("regressions", target->name))
+        inputs.push_back(file);
+    // A spread of the content's seeds: enough to reach every reader's paths, few enough to stay quick.
+    std::vector<std::string> seeds = fuzz::SeedFiles(*target, CB_GAME_DIR);
+    std::sort(seeds.begin(), seeds.end());
+    const size_t step = std::max<size_t>(1, seeds.size() / 8);
+    for (size_t i = 0; i < seeds.size(); i += step)
+        inputs.emplace_back(seeds[i]);
+    ASSERT_FALSE(inputs.empty()) << "no input for " << target->name;
+
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.string());
+        target->run(Bytes(input));
+    }
+    // An empty input and a cut-off line are the commonest damage.
+    target->run("");
+    target->run("\r\n\r");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn([] {
+                             std::vector<std::string> names;
+                             for (const auto& target : fuzz::Targets())
+                                 names.push_back(target.name);
+                             return names;
+                         }()),
+                         [](const auto& info) { return info.param; });
+
+} // namespace
+} // namespace cb
