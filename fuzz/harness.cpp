@@ -238,15 +238,18 @@ void Script(std::string_view input) {
     session.Replace(kDogScript, input);
     auto room = session.Load(kDogRoom);
     if (!room) return;
-    const auto* dog = room->Children().Find("dog");
-    if (!dog || !*dog) return;
-    const auto* script = (*dog)->ScriptStates().Find("step1");
-    if (script && *script) {
-        for (const char* action : {"mouthmedicinemouseclick", "medicinemouseclick", "handmouseclick",
-                                   "mouseclick", "gamewon", "gamelost", "nothing", ""}) {
+    // Held here: the script may remove the dog from its room, and the room's collections with it.
+    const auto* found = room->Children().Find("dog");
+    GameObjectPtr dog = found ? *found : nullptr;
+    if (!dog) return;
+    const auto* named = dog->ScriptStates().Find("step1");
+    std::shared_ptr<ScriptState> script = named ? *named : nullptr;
+    if (script) {
+        for (const char* action : {"mouthmedicinemouseclick", "medicinemouseclick", "handmouseclick", "mouseclick",
+                                   "gamewon", "gamelost", "nothing", ""}) {
             Variables variables;
             variables.Add("action", variable{"action", "string", action});
-            (*script)->Execute(variables, **dog);
+            script->Execute(variables, *dog);
             session.Tick(50);
         }
     }
