@@ -7,6 +7,7 @@
 #include "flow/settings.h"
 #include "objects/drawing.h"
 #include "objects/factory.h"
+#include "objects/globalloaders.h"
 #include "objects/globals.h"
 #include "objects/memento.h"
 #include "personalize/facecut.h"
@@ -84,6 +85,15 @@ public:
             root->Release(true);
         }
         roots_.clear();
+        // The stop's order: global objects last, released for good.
+        ReleasingGlobals = true;
+        for (const GameObjectPtr& object : Globals->GlobalObjects.Values()) {
+            KeepPicturesWarm(object);
+            object->TurnOff();
+            object->Release(true);
+        }
+        ReleasingGlobals = false;
+        AnimationTimers().clear();
         Globals = std::move(savedGlobals_);
         ActiveDisplay = savedDisplay_;
         GamePath = savedGamePath_;
@@ -107,6 +117,15 @@ public:
         std::string real = platform::Files().ResolveForWrite(GamePath + gamePath);
         if (!originals_.count(real)) originals_[real] = platform::Files().ReadAllBytes(real);
         platform::Files().Delete(real);
+    }
+
+    // The global references as the game start loads them: sounds, scripts, pictures and objects (the doctor,
+    // the tools, the cursors).
+    void LoadGlobals() {
+        LoadGlobalSoundStates();
+        LoadGlobalScriptStates();
+        LoadGlobalPictures();
+        LoadGlobalGameObjects(0, top);
     }
 
     // The object of an object file, loaded below the top layer and turned on.
@@ -218,6 +237,7 @@ constexpr const char* kPuzzleRoom = "\\Info\\Screens\\PuzzleRoom\\Object.txt";
 template <const char* File> void DogRoomFile(std::string_view input) {
     Session session;
     session.Replace(File, input);
+    session.LoadGlobals();
     if (auto room = session.Load(kDogRoom)) Play(session, *room, 48);
 }
 
@@ -236,6 +256,7 @@ constexpr char kDogScript[] = "\\Info\\Screens\\DogRoom\\Dog\\Step1.txt";
 void Script(std::string_view input) {
     Session session;
     session.Replace(kDogScript, input);
+    session.LoadGlobals();
     auto room = session.Load(kDogRoom);
     if (!room) return;
     // Held here: the script may remove the dog from its room, and the room's collections with it.
@@ -245,8 +266,8 @@ void Script(std::string_view input) {
     const auto* named = dog->ScriptStates().Find("step1");
     std::shared_ptr<ScriptState> script = named ? *named : nullptr;
     if (script) {
-        for (const char* action : {"mouthmedicinemouseclick", "medicinemouseclick", "handmouseclick", "mouseclick",
-                                   "gamewon", "gamelost", "nothing", ""}) {
+        for (const char* action : {"mouthmedicinemouseclick", "medicinemouseclick", "handmouseclick",
+                                   "mouseclick", "gamewon", "gamelost", "nothing", ""}) {
             Variables variables;
             variables.Add("action", variable{"action", "string", action});
             script->Execute(variables, *dog);
@@ -260,6 +281,7 @@ void Script(std::string_view input) {
 // mouse action on the room, anything else goes to the room itself. Time moves 50 ms after each line.
 void Messages(std::string_view input) {
     Session session;
+    session.LoadGlobals();
     auto room = session.Load(kDogRoom);
     if (!room) return;
     std::vector<GameObjectPtr> objects;
@@ -290,6 +312,9 @@ std::string ReadBack(const std::string& gamePath) {
 void SavedGame(std::string_view input) {
     Session session;
     session.Replace("\\userdata.txt", input);
+    // What an earlier run saved must not stand in for a save that fails now.
+    session.Remove("\\fuzzsave1.txt");
+    session.Remove("\\fuzzsave2.txt");
     std::string first;
     {
         ScreenKeeper keeper;

@@ -10,7 +10,7 @@ packages=(
     fonts-liberation2 xvfb xauth
 )
 if [ "${CB_WITH_CLANG:-}" = 1 ]; then
-    packages+=(clang libclang-rt-14-dev)
+    packages+=(clang libclang-rt-14-dev llvm-14) # llvm-14: the symbolizer for readable findings
 fi
 
 missing=()

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <random>
 #include <set>
 #include <spawn.h>
@@ -44,6 +45,14 @@ size_t Leftovers(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().filename().string().starts_with(".")) ++count;
     return count;
+}
+
+// The next byte from fd, or 0 when none came within a minute (or the writer is gone).
+char ReadByte(int fd) {
+    pollfd wait{fd, POLLIN, 0};
+    char byte = 0;
+    if (::poll(&wait, 1, 60000) != 1 || ::read(fd, &byte, 1) != 1) return 0;
+    return byte;
 }
 
 // The generation a whole save holds; 0 when the bytes are not exactly one generation's save.
@@ -90,14 +99,18 @@ TEST(KillTest, SavesAndSettingsSurviveTwoHundredKills) {
         posix_spawn_file_actions_destroy(&actions);
         ::close(ready[1]);
         ASSERT_EQ(spawned, 0);
-        char byte = 0;
-        const bool started = ::read(ready[0], &byte, 1) == 1;
+        // The saver is ready ("r"); the first kill also waits for one finished save ("g"), so even on a
+        // slow disk there is a save to keep.
+        const bool started = ReadByte(ready[0]) == 'r';
+        const bool saving = started && (kill > 0 || ReadByte(ready[0]) == 'g');
         ::close(ready[0]);
-        if (started) std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        if (saving) std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(started && WIFSIGNALED(status)) << "the saver stopped by itself with status " << status;
+        ASSERT_TRUE(saving) << "the saver did not start saving within a minute";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the saver stopped by itself with status " << status;
         if (Leftovers(folder) > 0) ++killsWithCutWrites;
 
         auto saved = Read(folder / "userdata.txt");

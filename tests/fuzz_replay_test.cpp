@@ -58,6 +58,34 @@ TEST_P(FuzzReplay, CorpusAndReproducersRunClean) {
     target->run("\r\n\r");
 }
 
+// The hang guard: every reader meets the end of its input wherever a file is cut, and stops there rather
+// than waiting for a closing line that never comes (a hang here times the test out).
+TEST_P(FuzzReplay, EveryCutOfAWholeInputFinishes) {
+    fuzz::PrepareTree(CB_GAME_DIR);
+    const fuzz::Target* target = fuzz::FindTarget(GetParam());
+    ASSERT_NE(target, nullptr);
+    std::vector<std::string> inputs;
+    for (const auto& file : Kept("corpus", target->name))
+        inputs.push_back(Bytes(file));
+    std::vector<std::string> seeds = fuzz::SeedFiles(*target, CB_GAME_DIR);
+    std::sort(seeds.begin(), seeds.end());
+    if (!seeds.empty()) inputs.push_back(Bytes(seeds.front()));
+    ASSERT_FALSE(inputs.empty());
+    // The longest input, cut after each of (at most) 24 of its line breaks spread over the file.
+    const std::string whole = *std::max_element(
+        inputs.begin(), inputs.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    std::vector<size_t> cuts;
+    for (size_t i = 0; i < whole.size(); ++i)
+        if (whole[i] == '\n') cuts.push_back(i + 1);
+    const size_t step = std::max<size_t>(1, cuts.size() / 24);
+    for (size_t i = 0; i < cuts.size(); i += step) {
+        SCOPED_TRACE("cut after byte " + std::to_string(cuts[i]));
+        target->run(std::string_view(whole).substr(0, cuts[i]));
+        // The same cut in the middle of its last line.
+        if (cuts[i] > 2) target->run(std::string_view(whole).substr(0, cuts[i] - 2));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn([] {
                              std::vector<std::string> names;
                              for (const auto& target : fuzz::Targets())

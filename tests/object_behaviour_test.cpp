@@ -363,6 +363,18 @@ TEST_F(Behaviour, ScriptsThatStartEachOtherStopAtTheNestingLimit) {
     top->received.clear();
     echo->HandleMessage("useraction_handmouseclick", nullptr);
     EXPECT_EQ(top->received, pings);
+
+    // Two messages back to itself would double the runs at every level (two to the 32nd): one click runs at
+    // most the per-action budget.
+    spec.name = "twice";
+    spec.script = {"begin", "mtp ping", "mtp toobj_twice_useraction_handmouseclick",
+                   "mtp toobj_twice_useraction_handmouseclick", "end"};
+    auto twice = Make(spec);
+    room->AddChildObject(twice);
+    room->TurnOn(); // the room becomes its parent
+    top->received.clear();
+    twice->HandleMessage("useraction_handmouseclick", nullptr);
+    EXPECT_EQ(top->received.size(), static_cast<size_t>(ScriptState::kMaxRunsPerAction));
 }
 
 class MessageRouting : public Behaviour {

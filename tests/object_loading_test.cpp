@@ -323,6 +323,25 @@ TEST(ObjectChildren, AnObjectAmongItsOwnChildrenIsLeftOutThere) {
     EXPECT_EQ(depth, 64);
 }
 
+// Shared global objects make the children a graph: an object never goes inside itself, however far down.
+TEST(ObjectChildren, AnObjectIsNeverAddedInsideItself) {
+    GameFixture game;
+    auto a = std::make_shared<GameObject>(), b = std::make_shared<GameObject>(), c = std::make_shared<GameObject>();
+    a->ObjectName = "a";
+    b->ObjectName = "b";
+    c->ObjectName = "c";
+    a->AddChildObject(b);
+    b->AddChildObject(c);
+    a->AddChildObject(a);
+    c->AddChildObject(a);
+    c->AddChildObject(b);
+    EXPECT_EQ(a->Children().size(), 1u);
+    EXPECT_TRUE(c->Children().empty());
+    c->AddChildObject(std::make_shared<GameObject>());
+    EXPECT_EQ(c->Children().size(), 1u);
+    a->TurnOn(); // ends
+}
+
 TEST(ObjectChildren, AddRemoveAndMenus) {
     GameFixture game;
     auto parent = std::make_shared<GameObject>();

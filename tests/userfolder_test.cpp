@@ -98,6 +98,8 @@ TEST_F(UserFolder, UnfinishedWritesAreClearedAndNothingElse) {
         {"notes.txt.abcdef", false},
         {".short.txt.abc", false},
         {".odd.txt.ab-dEf", false},
+        {".places.sqlite.Ab12Cd", false},
+        {"info/globalreferences/images/person/.notes.txt.Zz9Zz9", false},
     };
     for (const auto& c : cases) user.Write(folder + c.name, "x");
     EXPECT_EQ(platform::Files().RemoveUnfinishedWrites(), 3u);

@@ -9,9 +9,11 @@
 #include "sound/dshowobj.h"
 #include "sound/soundstate.h"
 #include "text/convert.h"
+#include "text/eventlog.h"
 #include "text/strings.h"
 
 #include <map>
+#include <unordered_set>
 
 namespace cb {
 
@@ -52,8 +54,27 @@ GameObject* GameObject::ParentObject() const {
 
 // ---- children ----
 
+namespace {
+// Whether target is object or lies somewhere below it. Global objects are shared, so the children form a
+// graph; seen keeps the search finite.
+bool Reaches(const GameObject& object, const GameObject* target, std::unordered_set<const GameObject*>& seen) {
+    if (&object == target) return true;
+    if (!seen.insert(&object).second) return false;
+    for (const auto& child : object.Children())
+        if (child.value && Reaches(*child.value, target, seen)) return true;
+    return false;
+}
+} // namespace
+
 void GameObject::AddChildObject(const GameObjectPtr& newObject) {
     if (!newObject || m_children.Contains(newObject->ObjectName)) return;
+    // An object inside itself would be turned on, drawn and saved without end.
+    std::unordered_set<const GameObject*> seen;
+    if (Reaches(*newObject, this, seen)) {
+        LogEvent("Object " + newObject->ObjectName + " cannot be added inside " + ObjectName + ", which it holds",
+                 kError);
+        return;
+    }
     m_children.Add(newObject->ObjectName, newObject);
     if (ObjectOn) newObject->TurnOn();
 }

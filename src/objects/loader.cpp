@@ -14,6 +14,7 @@
 #include "text/textfile.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <cmath>
 #include <map>
 
@@ -142,8 +143,11 @@ public:
 } // namespace
 
 GameObjectPtr CreateGameObject(const std::string& path, int32_t surface, const std::shared_ptr<MessageTarget>& parent) {
+    // The file itself, however its path is spelled ("." and ".." parts, capitals, links).
     auto real = platform::Files().Resolve(path);
-    std::string key = real ? *real : ToLower(platform::NormalizePath(path));
+    std::string key = ToLower(platform::NormalizePath(path));
+    if (struct stat st {}; real && ::stat(real->c_str(), &st) == 0)
+        key = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
     auto& chain = LoadingChain();
     if (std::find(chain.begin(), chain.end(), key) != chain.end()) {
         platform::Inform("The object " + path + " is named among its own children. It is left out there.");

@@ -217,6 +217,11 @@ size_t FileSystem::RemoveUnfinishedWrites() {
         for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
             std::string name = entry.path().filename().string();
             if (!entry.is_regular_file(error) || !IsUnfinishedWrite(name)) continue;
+            // Only temporaries of what the game writes there: its .txt files beside the program, its .bmp
+            // pictures in the pictures folder.
+            const std::string target = name.substr(1, name.rfind('.') - 1);
+            const std::string extension = ToLower(std::filesystem::path(target).extension().string());
+            if (extension != (folder == writableFolder_ ? ".txt" : ".bmp")) continue;
             if (std::filesystem::remove(entry.path(), error)) ++removed;
         }
         Touched(folder + "/x");

@@ -101,20 +101,32 @@ void ScriptState::Parse(const std::vector<std::string>& script) {
 }
 
 namespace {
-// How many script runs are under way, one inside another (a script's message can start another script).
+// How many script runs are under way, one inside another (a script's message can start another script), and
+// how many the outermost of them has started in all.
 int runningScripts = 0;
+int runsInThisAction = 0;
+bool limitLogged = false;
 } // namespace
 
 void ScriptState::Execute(const Variables& variables, GameObject& obj) const {
     if (!m_ptrRoot) return;
-    if (runningScripts >= kMaxNestedRuns) {
-        // Scripts that start each other in a circle would otherwise run until the stack runs out.
-        LogEvent("Scripts start each other more than " + std::to_string(kMaxNestedRuns) + " deep: script '" + Name +
-                     "' of " + obj.ObjectName + " is not run",
-                 kError);
+    if (runningScripts == 0) {
+        runsInThisAction = 0;
+        limitLogged = false;
+    }
+    // Scripts that start each other in a circle would otherwise run until the stack runs out, and two
+    // messages to each other double the runs at every level.
+    if (runningScripts >= kMaxNestedRuns || runsInThisAction >= kMaxRunsPerAction) {
+        if (!limitLogged)
+            LogEvent("Scripts start each other more than " + std::to_string(kMaxNestedRuns) + " deep or " +
+                         std::to_string(kMaxRunsPerAction) + " times: script '" + Name + "' of " + obj.ObjectName +
+                         " and the ones after it are not run",
+                     kError);
+        limitLogged = true;
         return;
     }
     ++runningScripts;
+    ++runsInThisAction;
     struct Finished {
         ~Finished() { --runningScripts; }
     } finished;

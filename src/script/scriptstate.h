@@ -54,9 +54,11 @@ public:
 
     // Builds the tree from the script's lines; lines after the root statement are ignored.
     void Parse(const std::vector<std::string>& script);
-    // A script's statements can start other scripts (a message with a user action); a run that would be
-    // the kMaxNestedRuns-th inside others is skipped and logged, which ends scripts that start each other.
+    // A script's statements can start other scripts (a message with a user action). A run that would be the
+    // kMaxNestedRuns-th inside others, or past the kMaxRunsPerAction-th that one outermost run has started,
+    // is skipped and logged once: that ends scripts that start each other.
     static constexpr int kMaxNestedRuns = 32;
+    static constexpr int kMaxRunsPerAction = 1000;
     // Runs the script on obj with the run's variables.
     void Execute(const Variables& variables, GameObject& obj) const;
 };

@@ -17,6 +17,8 @@
 #include "text/convert.h"
 #include "text/textfile.h"
 
+#include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -33,11 +35,13 @@ int main(int argc, char** argv) {
         last.LoadGame("userdata.txt");
         if (const auto* first = last.Mementos().Find("screen0")) g = (*first)->m_nCurrentX;
     }
-    // The test kills from now on.
+    // The test kills from now on. After every finished generation a byte follows, which the test may read
+    // or not (the pipe does not block the saver).
     if (::write(1, "r", 1) != 1) return 3;
+    ::fcntl(1, F_SETFL, ::fcntl(1, F_GETFL) | O_NONBLOCK);
+    std::signal(SIGPIPE, SIG_IGN); // the test closes its end once it has what it waits for
     for (;;) {
         ++g;
-        if (g > 30000) g = 1;
         {
             std::ofstream source(std::string(argv[1]) + "/generation.txt",
                                  std::ios::binary | std::ios::trunc);
@@ -53,5 +57,6 @@ int main(int argc, char** argv) {
         cb::ColorDepth = g % 2 ? 16 : 32;
         cb::SaveOptions();
         cb::WriteSettingLine("GameMode.txt", g % 2 ? "Safe" : "Normal");
+        [[maybe_unused]] auto ignored = ::write(1, "g", 1);
     }
 }
