@@ -481,13 +481,10 @@ void Picture(std::string_view input) {
 // Seed pickers: which files of the demo content start a target's corpus, and as what input.
 constexpr uintmax_t kLargestSeed = 64 * 1024;
 
-bool NameMatches(const std::string& path, std::initializer_list<const char*> endings) {
-    std::string name = ToLower(fs::path(path).filename().string());
-    for (const char* ending : endings) {
-        std::string e = ToLower(ending);
-        if (name.size() >= e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0) return true;
-    }
-    return false;
+bool NameEndsWith(const std::string& path, const std::string& ending) {
+    const std::string name = ToLower(fs::path(path).filename().string());
+    const std::string e = ToLower(ending);
+    return name.size() >= e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0;
 }
 
 } // namespace
@@ -557,11 +554,9 @@ std::vector<std::string> SeedFiles(const Target& target, const std::string& game
     for (fs::recursive_directory_iterator it(gameDir, error), end; !error && it != end; it.increment(error)) {
         if (!it->is_regular_file() || it->file_size(error) > kLargestSeed) continue;
         const std::string path = it->path().string();
-        for (const auto& ending : target.seeds)
-            if (NameMatches(path, {ending.c_str()})) {
-                found.push_back(path);
-                break;
-            }
+        if (std::any_of(target.seeds.begin(), target.seeds.end(),
+                        [&](const std::string& ending) { return NameEndsWith(path, ending); }))
+            found.push_back(path);
     }
     return found;
 }

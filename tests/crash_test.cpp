@@ -32,14 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 size_t Leftovers(const fs::path& folder) {
     size_t count = 0;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -113,7 +105,7 @@ TEST(KillTest, SavesAndSettingsSurviveTwoHundredKills) {
             << "the saver stopped by itself with status " << status;
         if (Leftovers(folder) > 0) ++killsWithCutWrites;
 
-        auto saved = Read(folder / "userdata.txt");
+        auto saved = tests::ReadBytes(folder / "userdata.txt");
         if (!saved) {
             ASSERT_EQ(previous, 0) << "the saved game disappeared";
             continue;
@@ -123,7 +115,7 @@ TEST(KillTest, SavesAndSettingsSurviveTwoHundredKills) {
         ASSERT_GE(g, previous) << "the saved game went back to an older save";
         previous = g;
         for (const auto& [name, allowed] : settings) {
-            auto value = Read(folder / name);
+            auto value = tests::ReadBytes(folder / name);
             if (value) {
                 EXPECT_TRUE(allowed.count(*value)) << name << " holds '" << *value << "'";
             }

@@ -24,10 +24,7 @@ const std::string kContent = std::string(CB_GAME_DIR) + "/Info";
 // events that must come, in that order.
 const std::string kPlayThrough = std::string(CB_SOURCE_DIR) + "/tests/e2e_playthrough.txt";
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadText(const std::string& path) { return tests::ReadBytes(path).value_or(""); }
 
 Lines SplitLines(const std::string& text) {
     Lines lines;

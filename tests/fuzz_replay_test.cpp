@@ -1,25 +1,19 @@
 // Every fuzz target replays its corpus: seeds from the demo content, the hand-made inputs and the reproducers
 // of everything the fuzzers ever found. Under ./scripts/test --asan the sanitizers check each run.
 #include "harness.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace cb {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+std::string Bytes(const fs::path& path) { return tests::ReadBytes(path).value_or(""); }
 
 std::vector<fs::path> Kept(const std::string& folder, const std::string& target) {
     std::vector<fs::path> files;

@@ -4,11 +4,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace cb::tests {
+
+// The bytes of a file, or nothing when it cannot be read.
+inline std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class TempDir {
 public:
@@ -21,10 +29,10 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
 
-    const std::string &path() const { return path_; }
+    const std::string& path() const { return path_; }
 
     // Writes bytes exactly as given to path/relative, creating the folders on the way.
     std::string Write(std::string_view relative, std::string_view bytes) const {
@@ -37,9 +45,7 @@ public:
 
     // The bytes of path/relative, or "<missing>" when there is no such file.
     std::string Read(std::string_view relative) const {
-        std::ifstream in(std::filesystem::path(path_) / relative, std::ios::binary);
-        if (!in) return "<missing>";
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return ReadBytes(std::filesystem::path(path_) / relative).value_or("<missing>");
     }
 
 private:

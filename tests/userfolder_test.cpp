@@ -13,10 +13,7 @@
 namespace cb {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadFile(const std::string& path) { return tests::ReadBytes(path).value_or(""); }
 
 class UserFolder : public ::testing::Test {
 protected:

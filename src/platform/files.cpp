@@ -208,9 +208,9 @@ bool IsUnfinishedWrite(const std::string& name) {
 } // namespace
 
 size_t FileSystem::RemoveUnfinishedWrites() {
+    if (writableFolder_.empty()) return 0;
     size_t removed = 0;
     std::error_code error;
-    if (writableFolder_.empty()) return 0;
     std::vector<std::string> folders = {writableFolder_};
     if (auto pictures = Resolve(writableFolder_ + "/" + std::string(kPersonalPictures))) folders.push_back(*pictures);
     for (const std::string& folder : folders) {
@@ -222,9 +222,11 @@ size_t FileSystem::RemoveUnfinishedWrites() {
             const std::string target = name.substr(1, name.rfind('.') - 1);
             const std::string extension = ToLower(std::filesystem::path(target).extension().string());
             if (extension != (folder == writableFolder_ ? ".txt" : ".bmp")) continue;
-            if (std::filesystem::remove(entry.path(), error)) ++removed;
+            if (std::filesystem::remove(entry.path(), error)) {
+                ++removed;
+                Touched(entry.path().string());
+            }
         }
-        Touched(folder + "/x");
     }
     return removed;
 }
