@@ -13,7 +13,8 @@ using Lines = std::vector<std::string>;
 constexpr Color kRed = Rgb(255, 0, 0);
 constexpr Color kGreen = Rgb(0, 255, 0);
 
-// Objects whose picture is a 40 x 20 sheet: columns 0-9 red, 10-39 green, pixel (0, 0) transparent.
+// Objects whose picture is a 40 x 20 sheet: columns 0-9 red, 10-39 green, pixels (0, 0) and (15, 12)
+// transparent.
 class DrawingFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,6 +26,7 @@ protected:
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 40; ++x) sheet.pixels[y * 40 + x] = x < 10 ? 0xFFFF0000u : 0xFF00FF00u;
         sheet.pixels[0] = 0xFFC8C8C8u;
+        sheet.pixels[12 * 40 + 15] = 0xFFC8C8C8u;
         ASSERT_TRUE(platform::Pictures().SaveBmp(sheet, game.dir.path() + "/Info/o/sheet.bmp"));
     }
     void TearDown() override { ActiveDisplay = nullptr; }
@@ -136,6 +138,32 @@ TEST_F(DrawingFixture, HitTestsAndRegions) {
 
     lid->UpdateGameObject(103, 53, "handmouseclick");
     EXPECT_EQ(lid->CurrActionState(), "lidhandmouseclick");
+}
+
+TEST_F(DrawingFixture, TransparentPixelsAreHitOnlyOnTheFullScreenPath) {
+    // The full-screen path decides by frame rectangles; the window path, whose pictures are copied without
+    // their colour key, leaves a transparent pixel out of the object, for the hit test and the region alike.
+    platform::HeadlessDisplay windowDevice;
+    windowDevice.refuseOpen = true; // the set-up falls back to the window path
+    Display windowDisplay{windowDevice};
+    ASSERT_TRUE(windowDisplay.InitDirectDraw(32, ""));
+    ASSERT_EQ(windowDisplay.Path(), DisplayPath::Window);
+    struct Case {
+        Display* path;
+        const char* name;
+        bool hit;
+        const char* region;
+    } cases[] = {{&display, "full", true, "knob"}, {&windowDisplay, "window", false, ""}};
+    for (const Case& c : cases) {
+        ActiveDisplay = c.path;
+        auto lid = Make(c.name, "stable", "stable", false, true);
+        lid->xpos = 100;
+        lid->ypos = 50;
+        EXPECT_EQ(lid->AreWeOnTheObject(115, 62), c.hit) << c.name; // sheet pixel (15, 12)
+        EXPECT_TRUE(lid->AreWeOnTheObject(116, 62)) << c.name;      // its opaque neighbour
+        EXPECT_EQ(lid->GetRegionAt(115, 62), c.region) << c.name;
+        EXPECT_EQ(lid->GetRegionAt(116, 62), "knob") << c.name;
+    }
 }
 
 TEST_F(DrawingFixture, AnObjectWithoutAPictureIsNeverHit) {

@@ -18,8 +18,8 @@ void EnsureApplication() {
     if (QCoreApplication::instance()) return;
     static int argc = 1;
     static char name[] = "cb_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv); // lives until the process ends
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv); // lives until the process ends
     (void)app;
 }
 
@@ -28,7 +28,7 @@ struct TwoColourFrame {
     std::vector<std::byte> bytes;
     FrameView view;
 
-    TwoColourFrame(const PixelMasks &masks, uint32_t left, uint32_t right) {
+    TwoColourFrame(const PixelMasks& masks, uint32_t left, uint32_t right) {
         const size_t bpp = static_cast<size_t>(masks.bitsPerPixel / 8);
         bytes.resize(800 * 600 * bpp);
         for (size_t i = 0; i < 800 * 600; ++i) {
@@ -59,7 +59,7 @@ protected:
         QMouseEvent event(type, QPointF(x, y), QPointF(x, y), button, button, Qt::NoModifier);
         QCoreApplication::sendEvent(window_.get(), &event);
     }
-    void Key(int key, Qt::KeyboardModifiers modifiers, const QString &text = {}) {
+    void Key(int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
         QCoreApplication::sendEvent(window_.get(), &event);
     }
@@ -79,7 +79,7 @@ TEST_F(GameWindowTest, OffersBothDepthsAt800By600Only) {
 }
 
 TEST_F(GameWindowTest, FrameIsScaledIntoTheWindowBetweenBlackBars) {
-    for (const auto &[masks, red, blue] :
+    for (const auto& [masks, red, blue] :
          {std::tuple{kRgb565, 0xF800u, 0x001Fu}, std::tuple{kXrgb8888, 0x00FF0000u, 0x000000FFu}}) {
         TwoColourFrame frame(masks, red, blue);
         window_->resize(1000, 500); // picture 667 x 500 from x 166: bars left and right
@@ -116,14 +116,37 @@ TEST_F(GameWindowTest, KeysReportCharacterCodesAndSwitchKeysSwitch) {
     EXPECT_EQ(seen_, (std::vector<std::string>{"key 27", "key 97", "key 13"}));
 }
 
-TEST_F(GameWindowTest, WindowPathShowsAnUnscaledWindow) {
-    ASSERT_TRUE(window_->OpenWindow(800, 600, 32));
-    EXPECT_FALSE(window_->PresentingFullScreen());
-    EXPECT_EQ(window_->size(), QSize(800, 600));
-    const FrameViewport v = window_->Viewport();
-    EXPECT_EQ(std::tie(v.left, v.top, v.width, v.height), std::make_tuple(0, 0, 800, 600));
-    window_->Close();
-    EXPECT_FALSE(window_->isVisible());
+TEST_F(GameWindowTest, TheWindowComesUpWithItsFirstFrame) {
+    // While the game loads behind the progress window nothing of the game window shows, on either path;
+    // the first finished frame brings it up, once.
+    for (bool fullScreen : {true, false}) {
+        window_ = std::make_unique<GameWindow>();
+        int shown = 0;
+        window_->onFirstFrameShown = [&] { ++shown; };
+        if (fullScreen)
+            ASSERT_TRUE(window_->TakeFullScreen());
+        else
+            ASSERT_TRUE(window_->OpenWindow(800, 600, 32));
+        EXPECT_FALSE(window_->isVisible()) << fullScreen;
+        window_->ToggleFullScreen(); // the switch keys work before it shows, too
+        window_->ToggleFullScreen();
+        EXPECT_FALSE(window_->isVisible()) << fullScreen;
+
+        TwoColourFrame frame(kXrgb8888, 0x00FF0000u, 0x000000FFu);
+        window_->Present(frame.view);
+        EXPECT_TRUE(window_->isVisible()) << fullScreen;
+        EXPECT_EQ(window_->PresentingFullScreen(), fullScreen);
+        window_->Present(frame.view);
+        EXPECT_EQ(shown, 1) << fullScreen;
+        if (!fullScreen) {
+            // The window path: an unscaled 800 x 600 window.
+            EXPECT_EQ(window_->size(), QSize(800, 600));
+            const FrameViewport v = window_->Viewport();
+            EXPECT_EQ(std::tie(v.left, v.top, v.width, v.height), std::make_tuple(0, 0, 800, 600));
+        }
+        window_->Close();
+        EXPECT_FALSE(window_->isVisible());
+    }
 }
 
 } // namespace

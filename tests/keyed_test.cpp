@@ -10,15 +10,15 @@ namespace cb {
 namespace {
 
 // Builds "<prefix><n>" with append: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string chains.
-std::string Named(const char *prefix, int n) {
+std::string Named(const char* prefix, int n) {
     std::string name(prefix);
     name.append(std::to_string(n));
     return name;
 }
 
-std::vector<std::string> Keys(const KeyedCollection<int> &c) {
+std::vector<std::string> Keys(const KeyedCollection<int>& c) {
     std::vector<std::string> keys;
-    for (const auto &e : c)
+    for (const auto& e : c)
         keys.push_back(e.key);
     return keys;
 }
@@ -35,6 +35,11 @@ TEST(KeyedCollection, KeepsInsertionOrderAndFindsAnyCapitals) {
     EXPECT_EQ(c.IndexOf("Apple"), 1);
     EXPECT_EQ(c.Find("pear"), nullptr);
     EXPECT_EQ(c.IndexOf("pear"), -1);
+    // Windows-1252 names: "\xC9t\xE9" is "Été", found as "éTÉ".
+    EXPECT_TRUE(c.Add("\xC9t\xE9", 4));
+    EXPECT_FALSE(c.Add("\xE9T\xC9", 5));
+    ASSERT_NE(c.Find("\xE9T\xC9"), nullptr);
+    EXPECT_EQ(*c.Find("\xE9T\xC9"), 4);
 }
 
 TEST(KeyedCollection, RefusesADuplicateKeyAndKeepsTheFirstValue) {

@@ -7,6 +7,9 @@
 #include "script/scriptstate.h"
 #include "sound/dshowobj.h"
 #include "sound/soundstate.h"
+#include "text/eventlog.h"
+
+#include <gmock/gmock.h>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +231,8 @@ TEST_F(LampFixture, PreferencesAndChildren) {
 
 TEST(ObjectFactory, TypeWordsChooseTheKind) {
     GameFixture game;
+    EventLog = std::make_unique<TestingObject>();
+    EventLog->Initialize("general", "general.txt", nullptr, kWarning);
     game.File("\\Info\\data.txt", {"nothing", "nothing", "nothing", "nothing", ""});
     struct Case {
         const char *word;
@@ -246,6 +251,10 @@ TEST(ObjectFactory, TypeWordsChooseTheKind) {
             EXPECT_EQ(object->height, 600);
         }
     }
+    // "playareasquare" makes no object by design: only the unknown word is worth a line in the log.
+    EXPECT_THAT(game.dir.Read("general.txt"), ::testing::HasSubstr("wardrobe"));
+    EXPECT_THAT(game.dir.Read("general.txt"), ::testing::Not(::testing::HasSubstr("playareasquare")));
+    EventLog.reset();
     EXPECT_NE(dynamic_cast<MenuObject *>(KindFor("Menu")().get()), nullptr);
     EXPECT_NE(dynamic_cast<SubgameObject *>(KindFor("SUBGAME")().get()), nullptr);
 }

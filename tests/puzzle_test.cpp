@@ -38,9 +38,25 @@ struct PieceSpec {
 std::string PuzzleText(const std::vector<PieceSpec>& pieces) {
     Lines lines = {"Test puzzle", "h2", "h3", "h4", "h5", "h6", "ignored"};
     for (const auto& p : pieces) {
-        Lines piece = {p.type, std::to_string(p.vx), std::to_string(p.vy), "0", "0", "1", p.movable ? "True" : "False",
-                       "10.5", "20", std::to_string(p.gx), std::to_string(p.gy), "0", p.state, "True", p.subtype,
-                       "", "", "tag", ""};
+        Lines piece = {p.type,
+                       std::to_string(p.vx),
+                       std::to_string(p.vy),
+                       "0",
+                       "0",
+                       "1",
+                       p.movable ? "True" : "False",
+                       "10.5",
+                       "20",
+                       std::to_string(p.gx),
+                       std::to_string(p.gy),
+                       "0",
+                       p.state,
+                       "True",
+                       p.subtype,
+                       "",
+                       "",
+                       "tag",
+                       ""};
         lines.insert(lines.end(), piece.begin(), piece.end());
         lines.insert(lines.end(), p.layers.begin(), p.layers.end());
         lines.push_back("endlayers");
@@ -49,7 +65,8 @@ std::string PuzzleText(const std::vector<PieceSpec>& pieces) {
     }
     lines.push_back("endobjectdefinitions");
     std::string text;
-    for (const auto& l : lines) text += l + "\r\n";
+    for (const auto& l : lines)
+        text += l + "\r\n";
     return text;
 }
 
@@ -59,27 +76,32 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(display.InitDirectDraw(32, ""));
         ActiveDisplay = &display;
-        game.File("\\Info\\GlobalReferences\\PuzzlePieces\\piecedata.txt",
-                  {"<CurrentDirectory>\\states.txt", "<CurrentDirectory>\\anim.txt", "nothing", "nothing", ""});
-        game.File("\\Info\\GlobalReferences\\PuzzlePieces\\states.txt", {"default", "nothing", "a", "nothing", "", ""});
+        game.File(
+            "\\Info\\GlobalReferences\\PuzzlePieces\\piecedata.txt",
+            {"<CurrentDirectory>\\states.txt", "<CurrentDirectory>\\anim.txt", "nothing", "nothing", ""});
+        game.File("\\Info\\GlobalReferences\\PuzzlePieces\\states.txt",
+                  {"default", "nothing", "a", "nothing", "", ""});
         game.File("\\Info\\GlobalReferences\\PuzzlePieces\\anim.txt",
-                  {"<CurrentDirectory>\\piece.bmp", "<CurrentDirectory>\\frames.txt", "a", "100", "once", "nothing",
-                   "f", "statedone"});
+                  {"<CurrentDirectory>\\piece.bmp", "<CurrentDirectory>\\frames.txt", "a", "100", "once",
+                   "nothing", "f", "statedone"});
         game.File("\\Info\\GlobalReferences\\PuzzlePieces\\frames.txt",
                   {"f", "nothing", "stable", "stable", "0", "0", "48", "48", ""});
         platform::Picture square{48, 48, std::vector<uint32_t>(48 * 48, 0xFF2060E0u)};
-        ASSERT_TRUE(platform::Pictures().SaveBmp(square, game.dir.path() + "/Info/GlobalReferences/PuzzlePieces/piece.bmp"));
+        ASSERT_TRUE(platform::Pictures().SaveBmp(
+            square, game.dir.path() + "/Info/GlobalReferences/PuzzlePieces/piece.bmp"));
         game.File("\\Info\\lab\\states.txt", {"default", "nothing", "nothing", "nothing", "", ""});
-        game.File("\\Info\\lab\\data.txt", {"<CurrentDirectory>\\states.txt", "nothing", "nothing", "nothing", "",
-                                            "<CurrentDirectory>\\<objectname>.txt"});
+        game.File("\\Info\\lab\\data.txt", {"<CurrentDirectory>\\states.txt", "nothing", "nothing", "nothing",
+                                            "", "<CurrentDirectory>\\<objectname>.txt"});
     }
     void TearDown() override { ActiveDisplay = nullptr; }
 
-    std::shared_ptr<PuzzleObject> Load(const std::vector<PieceSpec>& pieces, const std::string& name = "Puzzle3") {
+    std::shared_ptr<PuzzleObject> Load(const std::vector<PieceSpec>& pieces,
+                                       const std::string& name = "Puzzle3") {
         game.Raw("\\Info\\lab\\" + name + ".txt", PuzzleText(pieces));
         auto puzzle = std::make_shared<PuzzleObject>();
         int16_t w = 0, h = 0;
-        puzzle->LoadObject("puzzle", name, game.Full("\\Info\\lab\\data.txt"), 0, top, w, h, "nothing", "", 0);
+        puzzle->LoadObject("puzzle", name, game.Full("\\Info\\lab\\data.txt"), 0, top, w, h, "nothing", "",
+                           0);
         puzzle->TurnOn();
         return puzzle;
     }
@@ -107,7 +129,7 @@ TEST_F(PuzzleFixture, ReadsPiecesOntoTheBoard) {
     EXPECT_EQ(pipe->xpos, 2 * 48 + 48 + 75);
     EXPECT_EQ(pipe->ypos, 3 * 48 + 90);
     const auto& rec = *puzzle->Pieces()[1]->PuzzlePieceInfo();
-    EXPECT_EQ(rec.m_nXPos, 86); // 10.5 + 75, halves to even
+    EXPECT_EQ(rec.m_nXPos, 86);   // 10.5 + 75, halves to even
     EXPECT_EQ(rec.m_strType, ""); // the live copy leaves the type out
     EXPECT_EQ(puzzle->SavedPieceInfo()[1].m_strType, "light");
     ASSERT_EQ(rec.m_ptrLayers.size(), 2u);
@@ -120,7 +142,8 @@ TEST_F(PuzzleFixture, FileCutShortKeepsTheWholePieces) {
     game.Raw("\\Info\\lab\\Puzzle3.txt", text);
     auto puzzle = std::make_shared<PuzzleObject>();
     int16_t w = 0, h = 0;
-    puzzle->LoadObject("puzzle", "Puzzle3", game.Full("\\Info\\lab\\data.txt"), 0, top, w, h, "nothing", "", 0);
+    puzzle->LoadObject("puzzle", "Puzzle3", game.Full("\\Info\\lab\\data.txt"), 0, top, w, h, "nothing", "",
+                       0);
     EXPECT_EQ(puzzle->Pieces().size(), 1u);
 }
 
@@ -129,10 +152,10 @@ struct RuleCase {
     const char* flowType;
     const char* state;
     const char* stateAfter;
-    int vx, vy;     // velocity after one tick
-    int dx, dy;     // flow position after one tick, relative to the piece
-    int beeps;      // after three ticks
-    bool running;   // after three ticks
+    int vx, vy;   // velocity after one tick
+    int dx, dy;   // flow position after one tick, relative to the piece
+    int beeps;    // after three ticks
+    bool running; // after three ticks
 };
 
 TEST_F(PuzzleFixture, EachRuleActsOnAFlowOnItsSquare) {
@@ -229,7 +252,8 @@ TEST_F(PuzzleFixture, SolvedIsReportedOncePerTurnOnAndResetPutsFlowsBack) {
     auto puzzle = Load({{"goal", 6, 2}, {"light", 4, 2, 10, 0}}, "PuzzleX");
     puzzle->HandleMessage("startpuzzle", nullptr);
     Tick(8);
-    EXPECT_EQ(top->received, (Lines{"totype_patient_incrementstate", "totype_patient_rundoctorstate", "hideobj_start"}));
+    EXPECT_EQ(top->received,
+              (Lines{"totype_patient_incrementstate", "totype_patient_rundoctorstate", "hideobj_start"}));
 
     // A piece placed with a tool stays where it was put.
     puzzle->UpdateGameObject(400, 300, "lpipemouseover");
@@ -276,6 +300,32 @@ TEST_F(PuzzleFixture, DraggingAndTheMedicalBook) {
     EXPECT_FALSE(puzzle->Dragging());
     EXPECT_EQ(second->xpos, 267); // dropped on the square's corner
     EXPECT_EQ(second->ypos, 186);
+}
+
+TEST_F(PuzzleFixture, AClickOnEmptyBoardPicksUpNothing) {
+    // A piece placed before the pointer ever crossed a square stays where it was made and is left as the
+    // dragged piece; a piece placed and dropped before "resetpuzzle" is another leftover.
+    struct Case {
+        const char* name;
+        bool resetFirst;
+    } cases[] = {{"placed before any square was seen", false}, {"placed before a reset", true}};
+    for (const Case& c : cases) {
+        auto puzzle = Load({{"light", 0, 0, 10, 0}});
+        puzzle->UpdateGameObject(20, 20, "lpipemouseover"); // off the board: placing, no square yet
+        puzzle->UpdateGameObject(20, 20, "lpipemouseclick");
+        ASSERT_EQ(puzzle->Pieces().size(), 2u) << c.name;
+        auto placed = puzzle->Pieces()[1];
+        const int16_t x = placed->xpos, y = placed->ypos;
+        if (c.resetFirst) puzzle->HandleMessage("resetpuzzle", nullptr);
+
+        puzzle->UpdateGameObject(600, 400, "handmouseover");
+        puzzle->UpdateGameObject(600, 400, "handmouseclick"); // an empty square
+        EXPECT_FALSE(puzzle->Dragging()) << c.name;
+        puzzle->UpdateGameObject(400, 300, "handmouseover");
+        puzzle->UpdateGameObject(400, 300, "handmouseclick");
+        EXPECT_EQ(placed->xpos, x) << c.name;
+        EXPECT_EQ(placed->ypos, y) << c.name;
+    }
 }
 
 } // namespace

@@ -11,20 +11,14 @@ namespace {
 
 // One row per call: what was called, what it gave, what it must give. Numbers are compared as text.
 struct Case {
-    const char *call;
+    const char* call;
     std::string got;
     std::string want;
 };
 
-std::string N(size_t value) {
-    return std::to_string(value);
-}
-std::string N(int value) {
-    return std::to_string(value);
-}
-std::string B(bool value) {
-    return value ? "true" : "false";
-}
+std::string N(size_t value) { return std::to_string(value); }
+std::string N(int value) { return std::to_string(value); }
+std::string B(bool value) { return value ? "true" : "false"; }
 
 TEST(StringLibrary, EdgeCases) {
     const std::string spaced = "  a   b  ";
@@ -126,8 +120,36 @@ TEST(StringLibrary, EdgeCases) {
         {"ToLower('AbC1')", ToLower("AbC1"), "abc1"},
         {"Trim(' \\tx y\\t ')", Trim(" \tx y\t "), "x y"},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(c.got, c.want) << c.call;
+}
+
+// The game's text is Windows-1252: its accented capitals match their small letters wherever case is ignored.
+TEST(StringLibrary, AccentedLettersOfTheCodePageIgnoreCase) {
+    struct Pair {
+        unsigned char upper, lower;
+    };
+    const Pair letters[] = {{0xC0, 0xE0}, {0xC9, 0xE9}, {0xD6, 0xF6}, {0xD8, 0xF8}, {0xDE, 0xFE},
+                            {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}};
+    for (const Pair& p : letters) {
+        const std::string upper = std::string("x") + static_cast<char>(p.upper);
+        const std::string lower = std::string("X") + static_cast<char>(p.lower);
+        EXPECT_TRUE(IEquals(upper, lower)) << int(p.upper);
+        EXPECT_EQ(ToLower(upper), ToLower(lower)) << int(p.upper);
+        EXPECT_EQ(Find("ab" + lower, upper), 3u) << int(p.upper);
+    }
+    // Not letters, or no pair in the code page: only equal to themselves.
+    const unsigned char loners[] = {0xD7, 0xF7, 0xDF, 0x80, 0xB5};
+    for (unsigned char c : loners) {
+        for (int other = 0; other < 256; ++other) {
+            if (other == c) continue;
+            EXPECT_FALSE(IEquals(std::string(1, static_cast<char>(c)), std::string(1, static_cast<char>(other))))
+                << int(c) << " " << other;
+        }
+    }
+    // Names of real files keep their bytes beyond ASCII.
+    EXPECT_EQ(AsciiToLower("\xC9T\xC9.BMP"), "\xC9t\xC9.bmp");
+    EXPECT_EQ(ToLower("\xC9T\xC9.BMP"), "\xE9t\xE9.bmp");
 }
 
 // Some pairs rebuild the needle at every pass; repeating must stop instead of growing for ever.
@@ -147,8 +169,8 @@ TEST(StringLibrary, ReplaceAllFinishesLongChainsOfPasses) {
 
 TEST(SplitNonEmpty, DropsEmptyPiecesAndMatchesTheDelimiterExactly) {
     struct SplitCase {
-        const char *text;
-        const char *delimiter;
+        const char* text;
+        const char* delimiter;
         std::vector<std::string> want;
     };
     const std::vector<SplitCase> cases = {
@@ -161,7 +183,7 @@ TEST(SplitNonEmpty, DropsEmptyPiecesAndMatchesTheDelimiterExactly) {
         {"a:b", "::", {"a:b"}},
         {"word", "", {"word"}},
     };
-    for (const SplitCase &c : cases)
+    for (const SplitCase& c : cases)
         EXPECT_EQ(SplitNonEmpty(c.text, c.delimiter), c.want)
             << "'" << c.text << "' at '" << c.delimiter << "'";
 }

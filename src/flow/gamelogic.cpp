@@ -88,7 +88,7 @@ void GameLogicLayer::PlaceCursors(int16_t x, int16_t y) {
     }
 }
 
-void GameLogicLayer::Deliver(int16_t x, int16_t y, const std::string& action, bool toScreen) {
+void GameLogicLayer::Deliver(int16_t x, int16_t y, const std::string& action, bool click) {
     // Each delivery may change screens or cursors; hold what is being delivered to.
     if (m_bExitOnDemand && m_ptrCursorsScreen) {
         GameObjectPtr cursors = m_ptrCursorsScreen;
@@ -98,7 +98,10 @@ void GameLogicLayer::Deliver(int16_t x, int16_t y, const std::string& action, bo
         GameObjectPtr tools = m_ptrToolsScreen;
         tools->UpdateGameObject(x, y, action);
     }
-    if (toScreen && m_ptrCurrentScreen) {
+    // Asked only now: a click that picked a tool from the bar (or answered the quit dialog with a cursor
+    // change) must not also land on whatever lies under it with the old cursor's action.
+    if (click && m_bCursorChanged) return;
+    if (m_ptrCurrentScreen) {
         GameObjectPtr screen = m_ptrCurrentScreen;
         screen->UpdateGameObject(x, y, action);
     }
@@ -106,7 +109,7 @@ void GameLogicLayer::Deliver(int16_t x, int16_t y, const std::string& action, bo
 
 void GameLogicLayer::MapMouseClick(int16_t x, int16_t y) {
     PlaceCursors(x, y);
-    Deliver(x, y, m_strCursorName + "mouseclick", !m_bCursorChanged);
+    Deliver(x, y, m_strCursorName + "mouseclick", true);
     m_bCursorChanged = false;
 }
 
@@ -116,7 +119,7 @@ void GameLogicLayer::MapMouseCoords(int16_t x, int16_t y) {
         m_ptrPersonCursor->ypos = static_cast<int16_t>(y - 50);
     }
     PlaceCursors(x, y);
-    Deliver(x, y, m_strCursorName + "mouseover", true);
+    Deliver(x, y, m_strCursorName + "mouseover", false);
 }
 
 void GameLogicLayer::SendToCurrent(const std::string& message) {
@@ -160,6 +163,8 @@ void GameLogicLayer::HandleMessage(const std::string& message, GameObject* child
             target = m_ptrCursorsScreen;
         else if (IEquals(word, "currentscreen"))
             target = m_ptrCurrentScreen;
+        else if (m_ptrCurrentScreen && IEquals(word, m_ptrCurrentScreen->ObjectName))
+            target = m_ptrCurrentScreen; // fetching it would put back the state it had when last left
         else if (m_ptrScreenKeeper) {
             target = m_ptrScreenKeeper->GetScreen(word);
             byName = true;
@@ -170,7 +175,8 @@ void GameLogicLayer::HandleMessage(const std::string& message, GameObject* child
     } else if (IContains(message, "subtoydone")) {
         SetToolsState("on");
         HandleMessage("cursor_" + m_strPreviousCursorName, nullptr);
-        for (const char* m : {"showtype_patient", "showtype_doctor", "showobj_quit1", "hidetype_canvasobject"})
+        for (const char* m :
+             {"showtype_patient", "showtype_doctor", "showobj_quit1", "hidetype_canvasobject"})
             SendToCurrent(m);
     } else if (IContains(message, "subtoystart")) {
         SetToolsState("off");
@@ -179,9 +185,10 @@ void GameLogicLayer::HandleMessage(const std::string& message, GameObject* child
                               "showtype_canvasobject"})
             SendToCurrent(m);
     } else if (IContains(message, "subgamedone")) {
-        std::string previousCursor = m_strPreviousCursorName;
+        // The way back may itself change the cursor (to a screen without the tool bar): the cursor to
+        // restore is the one before the last change, after that change.
         if (m_ptrPreviousScreen) HandleMessage("cs_" + m_ptrPreviousScreen->ObjectName, nullptr);
-        HandleMessage("cursor_" + previousCursor, nullptr);
+        HandleMessage("cursor_" + m_strPreviousCursorName, nullptr);
     } else if (IEquals(verb, "subgame")) {
         Subgame(word);
     } else if (IContains(message, "resetalltools")) {
@@ -196,13 +203,19 @@ void GameLogicLayer::HandleMessage(const std::string& message, GameObject* child
     } else if (IContains(message, "screenprevious")) {
         // Without a screen to go back to there is nowhere to go: the child stays where it is.
         if (!m_ptrPreviousScreen) return;
+        GameObjectPtr back = m_ptrPreviousScreen;
         if (m_ptrCurrentScreen) {
             m_ptrCurrentScreen->TurnOff();
             m_ptrScreenKeeper->SaveScreen(m_ptrCurrentScreen);
             m_ptrScreenKeeper->FreeToReleaseScreen(m_ptrCurrentScreen);
         }
-        m_ptrScreenKeeper->LoadScreen(m_ptrPreviousScreen);
-        m_ptrCurrentScreen = std::move(m_ptrPreviousScreen);
+        // A previous screen marked free (the one a subgame started from) may have been unloaded since;
+        // then it is fetched again by name, with its saved state.
+        if (!m_ptrScreenKeeper->IsLoaded(back)) back = m_ptrScreenKeeper->GetScreen(back->ObjectName);
+        if (!back) return;
+        m_ptrScreenKeeper->LoadScreen(back);
+        m_ptrScreenKeeper->KeepScreen(back); // shown again, so no longer free to release
+        m_ptrCurrentScreen = std::move(back);
         m_ptrPreviousScreen.reset();
         Trace("screen", m_ptrCurrentScreen->ObjectName);
         m_ptrCurrentScreen->TurnOn();
@@ -265,16 +278,32 @@ void GameLogicLayer::ChangeCursor(const std::string& name) {
 }
 
 void GameLogicLayer::ChangeScreen(const std::string& name) {
-    GameObjectPtr next = m_ptrScreenKeeper ? m_ptrScreenKeeper->GetScreen(name) : nullptr;
     // A screen the catalogue does not hold would leave the child nowhere: stay on the current one.
-    if (!next) return;
-    if (m_ptrCurrentScreen) {
-        m_ptrCurrentScreen->TurnOff();
-        m_ptrScreenKeeper->SaveScreen(m_ptrCurrentScreen);
+    if (!m_ptrScreenKeeper) return;
+    if (!m_ptrScreenKeeper->Catalogue().Contains(name)) {
+        LogEvent("No screen named '" + name + "' in the catalogue", kWarning);
+        return;
     }
-    m_ptrScreenKeeper->FreeToReleaseScreen(m_ptrPreviousScreen);
-    m_ptrPreviousScreen = m_ptrCurrentScreen;
-    m_ptrCurrentScreen = next;
+    // The screen that is left is saved before the next one is fetched, so a change to the screen already
+    // shown keeps what just happened there; and the previous screen is marked free before the fetch, so the
+    // fetch marks the screen it returns as in use again (going back to where the child came from).
+    GameObjectPtr left = m_ptrCurrentScreen;
+    GameObjectPtr olderPrevious = m_ptrPreviousScreen;
+    if (left) {
+        left->TurnOff();
+        m_ptrScreenKeeper->SaveScreen(left);
+    }
+    m_ptrScreenKeeper->FreeToReleaseScreen(olderPrevious);
+    m_ptrPreviousScreen = left;
+    m_ptrCurrentScreen = m_ptrScreenKeeper->GetScreen(name);
+    if (!m_ptrCurrentScreen) {
+        // Listed but not loadable (its file was damaged): the child stays where it was.
+        m_ptrCurrentScreen = left;
+        m_ptrPreviousScreen = olderPrevious;
+        m_ptrScreenKeeper->KeepScreen(olderPrevious);
+        if (m_ptrCurrentScreen) m_ptrCurrentScreen->TurnOn();
+        return;
+    }
     Trace("screen", m_ptrCurrentScreen->ObjectName);
     m_ptrCurrentScreen->TurnOn();
 
@@ -296,7 +325,8 @@ void GameLogicLayer::ChangeScreen(const std::string& name) {
          !IContains(name, "empty") && !IContains(name, "elevator") && !IContains(name, "screen") &&
              (IContains(name, "dog") || IContains(name, "giraffe") || IContains(name, "penguin")),
          "toobj_doctor_runstate_helppatientroom");
-    hint(m_bHelpToolRoom, !IContains(name, "general") && IContains(name, "empty"), "toobj_doctor_runstate_helptoolroom");
+    hint(m_bHelpToolRoom, !IContains(name, "general") && IContains(name, "empty"),
+         "toobj_doctor_runstate_helptoolroom");
     hint(m_bHelpElevator, IEquals(name, "elevator"), "toobj_doctor_runstate_helpelevator");
     if (m_bFloorDone) {
         SendToCurrent("toobj_doctor_runstate_floordone");
@@ -327,29 +357,35 @@ void GameLogicLayer::Subgame(const std::string& word) {
     if (IEquals(word, "won") || IEquals(word, "lost")) {
         if (PersonalizeOn) HandleMessage("toscreen_cursors_showobj_personcursor", nullptr);
         HandleMessage("subgamedone", nullptr);
-        SendToCurrent(IEquals(word, "won") ? "totype_patient_useraction_gamewon" : "totype_patient_useraction_gamelost");
+        SendToCurrent(IEquals(word, "won") ? "totype_patient_useraction_gamewon"
+                                           : "totype_patient_useraction_gamelost");
         m_bCursorChanged = false;
         return;
     }
     if (PersonalizeOn) HandleMessage("toscreen_cursors_hideobj_personcursor", nullptr);
     HandleMessage("cs_" + word, nullptr);
-    if (m_ptrScreenKeeper) m_ptrScreenKeeper->FreeToReleaseScreen(m_ptrPreviousScreen);
+    if (m_ptrScreenKeeper && m_ptrPreviousScreen != m_ptrCurrentScreen)
+        m_ptrScreenKeeper->FreeToReleaseScreen(m_ptrPreviousScreen);
 }
 
 void GameLogicLayer::ReadHelpHints() {
-    bool* flags[] = {&m_bHelpMedicalBook, &m_bHelpPatientRoom, &m_bHelpToolRoom, &m_bHelpElevator, &m_bHelpToolItem};
-    for (bool* flag : flags) *flag = false;
+    bool* flags[] = {&m_bHelpMedicalBook, &m_bHelpPatientRoom, &m_bHelpToolRoom, &m_bHelpElevator,
+                     &m_bHelpToolItem};
+    for (bool* flag : flags)
+        *flag = false;
     std::string path = GamePath + "\\" + kHelpFile;
     if (!DoesFileExist(path)) return;
     // A short or damaged file gives the hints it holds; the rest count as not given.
     std::vector<std::string> lines = ReadAllLines(path);
-    for (size_t i = 0; i < std::size(flags) && i < lines.size(); ++i) *flags[i] = ToBool(lines[i]).value_or(false);
+    for (size_t i = 0; i < std::size(flags) && i < lines.size(); ++i)
+        *flags[i] = ToBool(lines[i]).value_or(false);
 }
 
 void GameLogicLayer::WriteHelpHints() {
     auto file = OpenTextFileOrWarn(GamePath + "\\" + kHelpFile, kForWriting, true);
     if (!file) return;
-    for (bool flag : {m_bHelpMedicalBook, m_bHelpPatientRoom, m_bHelpToolRoom, m_bHelpElevator, m_bHelpToolItem})
+    for (bool flag :
+         {m_bHelpMedicalBook, m_bHelpPatientRoom, m_bHelpToolRoom, m_bHelpElevator, m_bHelpToolItem})
         file->WriteLine(BoolToText(flag));
     if (!file->Close()) LogEvent("The help hints could not be saved", kError);
 }

@@ -57,7 +57,7 @@ private:
     void ChangeScreen(const std::string& name);
     void ToolHandshake(const std::vector<std::string>& tokens);
     void Subgame(const std::string& word);
-    void Deliver(int16_t x, int16_t y, const std::string& action, bool toScreen);
+    void Deliver(int16_t x, int16_t y, const std::string& action, bool click);
     void PlaceCursors(int16_t x, int16_t y);
     void SetToolsState(const std::string& state);
     void SendToCurrent(const std::string& message);

@@ -17,7 +17,8 @@ bool ScreenKeeper::NeverSaved(const GameObject& screen) {
 }
 
 void ScreenKeeper::InitializeScreenKeeper(const std::string& screenMasterFileName,
-                                          const std::shared_ptr<MessageTarget>& logicLayer, int32_t screenSurface) {
+                                          const std::shared_ptr<MessageTarget>& logicLayer,
+                                          int32_t screenSurface) {
     m_ptrLogicLayer = logicLayer;
     m_hScreenSurface = screenSurface;
     auto master = OpenTextFileOrWarn(GamePath + screenMasterFileName, kForReading, false);
@@ -54,7 +55,8 @@ GameObjectPtr ScreenKeeper::GetScreen(const std::string& screenName) {
         LogEvent("No screen named '" + screenName + "' in the catalogue", kWarning);
         return nullptr;
     }
-    GameObjectPtr screen = CreateGameObject(GamePath + info->m_strScreenFilePath, m_hScreenSurface, m_ptrLogicLayer.lock());
+    GameObjectPtr screen =
+        CreateGameObject(GamePath + info->m_strScreenFilePath, m_hScreenSurface, m_ptrLogicLayer.lock());
     if (!screen) return nullptr;
     LoadScreen(screen);
     if (NeverSaved(*screen)) return screen;
@@ -80,6 +82,18 @@ GameObjectPtr ScreenKeeper::GetScreen(const std::string& screenName) {
 void ScreenKeeper::FreeToReleaseScreen(const GameObjectPtr& screen) {
     if (!screen) return;
     if (ScreenCacheEntry* cached = m_cScreenCache.Find(screen->ObjectName)) cached->m_bIsReleased = true;
+}
+
+void ScreenKeeper::KeepScreen(const GameObjectPtr& screen) {
+    if (!screen) return;
+    if (ScreenCacheEntry* cached = m_cScreenCache.Find(screen->ObjectName)) cached->m_bIsReleased = false;
+}
+
+bool ScreenKeeper::IsLoaded(const GameObjectPtr& screen) const {
+    if (!screen) return false;
+    if (NeverSaved(*screen)) return true; // never cached, so never unloaded behind the layer's back
+    const ScreenCacheEntry* cached = m_cScreenCache.Find(screen->ObjectName);
+    return cached && cached->m_ptrGameObject == screen;
 }
 
 void ScreenKeeper::SaveScreen(const GameObjectPtr& screen) {
@@ -111,7 +125,8 @@ void ScreenKeeper::ReleaseScreen(const GameObjectPtr& screen) {
 }
 
 bool ScreenKeeper::SaveGame(const std::string& fileName) {
-    for (const auto& entry : m_cScreenCache) SaveScreen(entry.value.m_ptrGameObject);
+    for (const auto& entry : m_cScreenCache)
+        SaveScreen(entry.value.m_ptrGameObject);
     auto file = OpenTextFileOrWarn(GamePath + "\\" + fileName, kForWriting, true);
     if (!file) return false;
     file->WriteLine("begin");
@@ -150,12 +165,15 @@ void ScreenKeeper::LoadGame(const std::string& fileName) {
     }
     // A file cut short (a crash while it was copied by hand, a full disk) still gives back every screen
     // that was read whole; the damaged tail is left out and the log says so.
-    if (!complete) LogEvent("The saved game " + fileName + " ends early; what could be read is restored", kWarning);
-    for (auto& entry : loaded) m_cMementos.Set(entry.key, entry.value);
+    if (!complete)
+        LogEvent("The saved game " + fileName + " ends early; what could be read is restored", kWarning);
+    for (auto& entry : loaded)
+        m_cMementos.Set(entry.key, entry.value);
 }
 
 void ScreenKeeper::Release() {
-    for (const auto& entry : m_cScreenCache) entry.value.m_ptrGameObject->Release(false);
+    for (const auto& entry : m_cScreenCache)
+        entry.value.m_ptrGameObject->Release(false);
     m_cScreenInfo.Clear();
     m_cScreenCache.Clear();
     m_cMementos.Clear();

@@ -25,12 +25,16 @@ struct ScreenCacheEntry {
 class ScreenKeeper {
 public:
     // Reads the catalogue: one screen definition file per line of GamePath + masterFile.
-    void InitializeScreenKeeper(const std::string& screenMasterFileName, const std::shared_ptr<MessageTarget>& logicLayer,
-                                int32_t screenSurface);
+    void InitializeScreenKeeper(const std::string& screenMasterFileName,
+                                const std::shared_ptr<MessageTarget>& logicLayer, int32_t screenSurface);
     // The screen of that name, from the cache or loaded, with its saved state applied; nullptr when the
     // catalogue has no such screen.
     GameObjectPtr GetScreen(const std::string& screenName);
     void FreeToReleaseScreen(const GameObjectPtr& screen);
+    // Marks a cached screen as in use again (it is shown once more without being fetched).
+    void KeepScreen(const GameObjectPtr& screen);
+    // Whether screen is the one the cache holds under its name (false once it was unloaded to make room).
+    bool IsLoaded(const GameObjectPtr& screen) const;
     void SaveScreen(const GameObjectPtr& screen);
     void LoadScreen(const GameObjectPtr& screen);
     void ReleaseScreen(const GameObjectPtr& screen);

@@ -14,9 +14,9 @@
 #include "text/textfile.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 #include <cmath>
 #include <map>
+#include <sys/stat.h>
 
 namespace cb {
 
@@ -31,7 +31,8 @@ std::map<std::string, KindCreator>& Kinds() {
 // reads as empty, so the object loads without what it would have held.
 class DefinitionFile {
 public:
-    explicit DefinitionFile(const std::string& path) : stream_(OpenTextFileOrWarn(path, kForReading, false)) {}
+    explicit DefinitionFile(const std::string& path)
+        : stream_(OpenTextFileOrWarn(path, kForReading, false)) {}
     bool AtEnd() const { return !stream_ || stream_->AtEndOfStream(); }
     std::string Line() { return AtEnd() ? std::string() : stream_->ReadLine(); }
 
@@ -53,12 +54,16 @@ std::string FullPath(const std::string& relative) { return GamePath + relative; 
 
 bool IsNothing(const std::string& name) { return IEquals(name, "nothing"); }
 
-void RegisterKind(const std::string& typeWord, KindCreator creator) { Kinds()[ToLower(typeWord)] = std::move(creator); }
+void RegisterKind(const std::string& typeWord, KindCreator creator) {
+    Kinds()[ToLower(typeWord)] = std::move(creator);
+}
 
 KindCreator KindFor(const std::string& typeWord) {
     auto it = Kinds().find(ToLower(typeWord));
     return it == Kinds().end() ? KindCreator() : it->second;
 }
+
+bool MakesNoObject(const std::string& typeWord) { return IEquals(typeWord, "playareasquare"); }
 
 std::string GetObjectDirectory(const std::string& path) {
     std::string rest = SF_remove(path, GamePath);
@@ -75,7 +80,8 @@ std::string PreviousDirectory(const std::string& dir) {
 
 std::string ExpandDirectoryMacros(const std::string& dir, const std::string& name) {
     if (IContains(name, "<CurrentDirectory>\\")) return dir + SF_remove(name, "<CurrentDirectory>\\");
-    if (IContains(name, "<PreviousDirectory>\\")) return PreviousDirectory(dir) + SF_remove(name, "<PreviousDirectory>\\");
+    if (IContains(name, "<PreviousDirectory>\\"))
+        return PreviousDirectory(dir) + SF_remove(name, "<PreviousDirectory>\\");
     if (IContains(name, "<GlobalDirectory>\\"))
         return std::string("\\Info\\GlobalReferences\\") + SF_remove(name, "<GlobalDirectory>\\");
     return name;
@@ -83,7 +89,8 @@ std::string ExpandDirectoryMacros(const std::string& dir, const std::string& nam
 
 std::string GameObject::LoadCurrentDirectory(const std::string& fileName) const {
     std::string name = ExpandDirectoryMacros(m_strObjectDirectory, fileName);
-    if (IContains(name, "<RootObjectName>\\")) return SF_replace(name, "<RootObjectName>\\", GetRootObjectName() + "\\");
+    if (IContains(name, "<RootObjectName>\\"))
+        return SF_replace(name, "<RootObjectName>\\", GetRootObjectName() + "\\");
     if (IContains(name, "<ObjectName>")) return SF_replace(name, "<ObjectName>", ObjectName);
     if (IContains(name, "<ObjectType>")) return SF_replace(name, "<ObjectType>", ObjectType);
     return name;
@@ -142,11 +149,12 @@ public:
 };
 } // namespace
 
-GameObjectPtr CreateGameObject(const std::string& path, int32_t surface, const std::shared_ptr<MessageTarget>& parent) {
+GameObjectPtr CreateGameObject(const std::string& path, int32_t surface,
+                               const std::shared_ptr<MessageTarget>& parent) {
     // The file itself, however its path is spelled ("." and ".." parts, capitals, links).
     auto real = platform::Files().Resolve(path);
     std::string key = ToLower(platform::NormalizePath(path));
-    if (struct stat st {}; real && ::stat(real->c_str(), &st) == 0)
+    if (struct stat st{}; real && ::stat(real->c_str(), &st) == 0)
         key = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
     auto& chain = LoadingChain();
     if (std::find(chain.begin(), chain.end(), key) != chain.end()) {
@@ -162,24 +170,28 @@ GameObjectPtr CreateGameObject(const std::string& path, int32_t surface, const s
     std::string dir = GetObjectDirectory(path);
     DefinitionFile file(path);
     std::string lines[9];
-    for (std::string& line : lines) line = file.Line();
+    for (std::string& line : lines)
+        line = file.Line();
     KindCreator create = KindFor(lines[0]);
     if (!create) {
+        if (MakesNoObject(lines[0])) return nullptr;
         LogEvent("No object kind for the type word '" + lines[0] + "' in " + path, kWarning);
         return nullptr;
     }
     GameObjectPtr object = create();
     int16_t width = WholeNumber16(lines[4]);
     int16_t height = WholeNumber16(lines[5]);
-    object->LoadObject(lines[0], lines[1], FullPath(ExpandDirectoryMacros(dir, lines[6])), WholeNumber16(lines[2]),
-                       parent, width, height, ExpandDirectoryMacros(dir, lines[7]), lines[8], surface);
+    object->LoadObject(lines[0], lines[1], FullPath(ExpandDirectoryMacros(dir, lines[6])),
+                       WholeNumber16(lines[2]), parent, width, height, ExpandDirectoryMacros(dir, lines[7]),
+                       lines[8], surface);
     return object;
 }
 
-void GameObject::LoadObject(const std::string& objType, const std::string& objName, const std::string& dataFileName,
-                            int16_t depth, const std::shared_ptr<MessageTarget>& parent, int16_t& widthOut,
-                            int16_t& heightOut, const std::string& childrenFile, const std::string& preferences,
-                            int32_t drawingSurface) {
+void GameObject::LoadObject(const std::string& objType, const std::string& objName,
+                            const std::string& dataFileName, int16_t depth,
+                            const std::shared_ptr<MessageTarget>& parent, int16_t& widthOut,
+                            int16_t& heightOut, const std::string& childrenFile,
+                            const std::string& preferences, int32_t drawingSurface) {
     m_strObjectDirectory = GetObjectDirectory(dataFileName);
     DrawingSurface = drawingSurface;
     ObjectType = objType;
@@ -212,7 +224,8 @@ void GameObject::LoadObject(const std::string& objType, const std::string& objNa
 void GameObject::ReadDataFile(const std::string& path) {
     DefinitionFile file(path);
     std::string names[4];
-    for (std::string& name : names) name = LoadCurrentDirectory(file.Line());
+    for (std::string& name : names)
+        name = LoadCurrentDirectory(file.Line());
     file.Line();
     if (!IsNothing(names[0]) && !names[0].empty()) ReadStateFile(FullPath(names[0]));
     if (!IsNothing(names[1]) && !names[1].empty()) ReadAnimationFile(FullPath(names[1]));
@@ -240,7 +253,8 @@ void GameObject::ReadStateFile(const std::string& path) {
 
 void GameObject::ReadAnimationFile(const std::string& path) {
     DefinitionFile file(path);
-    std::string picture = SF_replace(LoadCurrentDirectory(file.Line()), "<rootobjectname>", GetRootObjectName());
+    std::string picture =
+        SF_replace(LoadCurrentDirectory(file.Line()), "<rootobjectname>", GetRootObjectName());
     PictureName = picture;
     if (IsNothing(picture) || picture.empty()) {
         PictureName = "nothing";
@@ -354,8 +368,9 @@ void GameObject::ReadSoundFile(const std::string& path) {
     }
 }
 
-std::vector<std::string> ReadScriptLines(const std::string& path,
-                                         const std::function<std::string(const std::string&)>& expandInclusion) {
+std::vector<std::string>
+ReadScriptLines(const std::string& path,
+                const std::function<std::string(const std::string&)>& expandInclusion) {
     std::vector<std::string> lines;
     DefinitionFile file(path);
     while (!file.AtEnd()) {
@@ -367,7 +382,8 @@ std::vector<std::string> ReadScriptLines(const std::string& path,
         auto words = SplitNonEmpty(line, " ");
         if (words.size() < 2) continue; // an inclusion without a file name includes nothing
         DefinitionFile included(FullPath(expandInclusion(words[1])));
-        while (!included.AtEnd()) lines.push_back(included.Line());
+        while (!included.AtEnd())
+            lines.push_back(included.Line());
     }
     return lines;
 }
@@ -412,7 +428,8 @@ void GameObject::LoadChildrenObjects(const std::string& fileName, int32_t surfac
             if (pieces.size() >= 2) child = FindGlobalObject(pieces[1]);
             if (!child) LogEvent("Global object of '" + line + "' not found", kWarning);
         } else {
-            child = CreateGameObject(FullPath(LoadCurrentDirectory(reference)), surface, weak_from_this().lock());
+            child =
+                CreateGameObject(FullPath(LoadCurrentDirectory(reference)), surface, weak_from_this().lock());
         }
         if (!child) continue;
         detail::ApplyPreferencesTo(line, *child, false);

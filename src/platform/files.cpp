@@ -161,7 +161,7 @@ const FileSystem::Listing& FileSystem::ListingOf(const std::string& realDir, boo
         while (dirent* entry = ::readdir(dir)) {
             std::string name = entry->d_name;
             if (name == "." || name == "..") continue;
-            listing.byLower.emplace(ToLower(name), name);
+            listing.byLower.emplace(AsciiToLower(name), name);
             listing.exact.insert(std::move(name));
         }
         ::closedir(dir);
@@ -183,7 +183,7 @@ std::optional<std::string> FileSystem::Walk(const std::string& normalized, bool 
                 real = Join(real, part);
                 break;
             }
-            auto found = listing.byLower.find(ToLower(part));
+            auto found = listing.byLower.find(AsciiToLower(part));
             if (found != listing.byLower.end()) {
                 real = Join(real, found->second);
                 break;
@@ -220,7 +220,7 @@ size_t FileSystem::RemoveUnfinishedWrites() {
             // Only temporaries of what the game writes there: its .txt files beside the program, its .bmp
             // pictures in the pictures folder.
             const std::string target = name.substr(1, name.rfind('.') - 1);
-            const std::string extension = ToLower(std::filesystem::path(target).extension().string());
+            const std::string extension = AsciiToLower(std::filesystem::path(target).extension().string());
             if (extension != (folder == writableFolder_ ? ".txt" : ".bmp")) continue;
             if (std::filesystem::remove(entry.path(), error)) {
                 ++removed;
@@ -233,7 +233,7 @@ size_t FileSystem::RemoveUnfinishedWrites() {
 
 bool FileSystem::IsGameWritten(std::string_view path) const {
     if (programFolder_.empty()) return false;
-    std::string lower = ToLower(NormalizePath(path));
+    std::string lower = AsciiToLower(NormalizePath(path));
     if (lower.size() <= programFolder_.size() + 1 || !lower.starts_with(programFolder_) ||
         lower[programFolder_.size()] != '/')
         return false;
@@ -247,11 +247,11 @@ std::string FileSystem::MapWritable(std::string_view path) const {
     if (userFolder_.empty() || !IsGameWritten(path)) return std::string(path);
     // The per-user folder is the game's own: its names are kept in lower case, so one folder holds each file.
     std::string normalized = NormalizePath(path);
-    return userFolder_ + ToLower(normalized.substr(programFolder_.size()));
+    return userFolder_ + AsciiToLower(normalized.substr(programFolder_.size()));
 }
 
 void FileSystem::UseGameFolder(const std::string& programFolder, const std::string& userFolder) {
-    programFolder_ = ToLower(NormalizePath(programFolder));
+    programFolder_ = AsciiToLower(NormalizePath(programFolder));
     userFolder_ = userFolder.empty() ? std::string() : NormalizePath(userFolder);
     writableFolder_ = userFolder_.empty() ? NormalizePath(programFolder) : userFolder_;
     resolved_.clear();
@@ -261,7 +261,7 @@ void FileSystem::UseGameFolder(const std::string& programFolder, const std::stri
 std::optional<std::string> FileSystem::Resolve(std::string_view path) {
     std::string normalized = NormalizePath(userFolder_.empty() ? std::string(path) : MapWritable(path));
     if (normalized.empty()) return std::nullopt;
-    std::string key = ToLower(normalized);
+    std::string key = AsciiToLower(normalized);
     if (auto hit = resolved_.find(key); hit != resolved_.end()) return hit->second;
     auto real = Walk(normalized, true);
     if (real) resolved_.emplace(std::move(key), *real);

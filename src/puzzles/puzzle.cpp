@@ -37,10 +37,11 @@ PuzzleObject::~PuzzleObject() {
     if (m_nTimerID != 0 && platform::Current().timers) platform::Timers().Kill(m_nTimerID);
 }
 
-void PuzzleObject::LoadObject(const std::string& objType, const std::string& objName, const std::string& dataFileName,
-                              int16_t depth, const std::shared_ptr<MessageTarget>& parent, int16_t& widthOut,
-                              int16_t& heightOut, const std::string& childrenFile, const std::string& preferences,
-                              int32_t drawingSurface) {
+void PuzzleObject::LoadObject(const std::string& objType, const std::string& objName,
+                              const std::string& dataFileName, int16_t depth,
+                              const std::shared_ptr<MessageTarget>& parent, int16_t& widthOut,
+                              int16_t& heightOut, const std::string& childrenFile,
+                              const std::string& preferences, int32_t drawingSurface) {
     GameObject::LoadObject(objType, objName, dataFileName, depth, parent, widthOut, heightOut, childrenFile,
                            preferences, drawingSurface);
     std::vector<std::string> data = ReadAllLines(dataFileName);
@@ -71,7 +72,8 @@ void PuzzleObject::ReadPuzzleFile(const std::string& path) {
         if (file->AtEndOfStream()) return std::nullopt;
         return file->ReadLine();
     };
-    for (int i = 0; i < 6; ++i) m_strHeaders.push_back(line().value_or(""));
+    for (int i = 0; i < 6; ++i)
+        m_strHeaders.push_back(line().value_or(""));
     line();
     std::optional<std::string> opener = line();
     // A file that ends early keeps every piece read whole; the one cut short is left out.
@@ -120,7 +122,8 @@ void PuzzleObject::ReadPuzzleFile(const std::string& path) {
         record.m_strSubType = fields[13];
         record.m_strTag = fields[16];
         record.m_nAngle = 0;
-        for (const std::string& layer : layers) record.m_ptrLayers.push_back(variable{layer, "string", layer});
+        for (const std::string& layer : layers)
+            record.m_ptrLayers.push_back(variable{layer, "string", layer});
         m_ptrSavedPieceInfo.push_back(record);
         piece->SetPuzzlePieceInfo(record);
         piece->ProcessState(piece->ObjectType);
@@ -146,7 +149,8 @@ void PuzzleObject::BuildBoard() {
 
 void PuzzleObject::TurnOn() {
     GameObject::TurnOn();
-    for (const auto& piece : std::vector(m_ptrPieces)) piece->TurnOn();
+    for (const auto& piece : std::vector(m_ptrPieces))
+        piece->TurnOn();
     m_bDragging = false;
     m_bSolvedReported = false;
 }
@@ -159,7 +163,8 @@ void PuzzleObject::StopTimer() {
 }
 
 void PuzzleObject::TurnOff() {
-    for (const auto& piece : std::vector(m_ptrPieces)) piece->TurnOff();
+    for (const auto& piece : std::vector(m_ptrPieces))
+        piece->TurnOff();
     StopTimer();
     GameObject::TurnOff();
 }
@@ -224,10 +229,16 @@ void PuzzleObject::UpdateGameObject(int16_t x, int16_t y, const std::string& act
     } else if (!m_bDragging && move && !IContains(action, "medicalbook") && !IContains(action, "hand")) {
         m_bPlacing = true;
     } else if (!m_bDragging && !m_bPlacing && click) {
-        under([this](const std::shared_ptr<MasterPuzzlePiece>& piece) {
-            if (piece->PuzzlePieceInfo() && piece->PuzzlePieceInfo()->m_bMovable) m_ptrDraggedPiece = piece;
+        // Only a piece under the pointer is picked up: one placed where no square had been seen yet (left
+        // as the dragged piece, never dropped) must not come along with a click on empty board.
+        std::shared_ptr<MasterPuzzlePiece> picked;
+        under([&picked](const std::shared_ptr<MasterPuzzlePiece>& piece) {
+            if (piece->PuzzlePieceInfo() && piece->PuzzlePieceInfo()->m_bMovable) picked = piece;
         });
-        if (m_ptrDraggedPiece) m_bDragging = true;
+        if (picked) {
+            m_ptrDraggedPiece = picked;
+            m_bDragging = true;
+        }
     } else if (m_bPlacing && click) {
         PlacePiece(action);
     } else if (m_bDragging && click) {
@@ -286,7 +297,8 @@ void PuzzleObject::UpdateGameData() {
     for (const auto& p : pieces) {
         if (!p->PuzzlePieceInfo() || p->PuzzlePieceInfo()->m_bMovable) continue;
         for (const auto& q : pieces) {
-            if (!p->AreWeOnTheObject(static_cast<int16_t>(q->xpos + 5), static_cast<int16_t>(q->ypos + 5))) continue;
+            if (!p->AreWeOnTheObject(static_cast<int16_t>(q->xpos + 5), static_cast<int16_t>(q->ypos + 5)))
+                continue;
             if (IEquals(q->ObjectName, p->ObjectName)) continue;
             if (Meet(*p, *q)) return;
         }
@@ -341,9 +353,11 @@ bool PuzzleObject::Meet(MasterPuzzlePiece& p, MasterPuzzlePiece& q) {
         rec.m_strState = "liquid";
     } else if (is("liquidtosolidpipe") && IEquals(state, "liquid")) {
         rec.m_strState = "solid";
-    } else if (is("gastoliquidpipe") || is("liquidtosolidpipe") || (is("BlueBlocker") && !IEquals(state, "blue")) ||
-               (is("YellowBlocker") && !IEquals(state, "yellow")) || (is("RedBlocker") && !IEquals(state, "red")) ||
-               is("AllBlocker") || is("obstacle") || is("obstaclerock")) {
+    } else if (is("gastoliquidpipe") || is("liquidtosolidpipe") ||
+               (is("BlueBlocker") && !IEquals(state, "blue")) ||
+               (is("YellowBlocker") && !IEquals(state, "yellow")) ||
+               (is("RedBlocker") && !IEquals(state, "red")) || is("AllBlocker") || is("obstacle") ||
+               is("obstaclerock")) {
         beep();
         halt();
     } else if ((is("BlueAdder") || is("BlueSubtractor") || is("YellowAdder") || is("YellowSubtractor") ||
@@ -379,7 +393,8 @@ bool PuzzleObject::GoalTest(MasterPuzzlePiece& p, MasterPuzzlePiece& q) {
     } else if (match) {
         for (const variable& layer : rec.m_ptrLayers) {
             bool found = false;
-            for (const variable& wanted : goal.m_ptrLayers) found |= IEquals(layer.m_strName, wanted.m_strName);
+            for (const variable& wanted : goal.m_ptrLayers)
+                found |= IEquals(layer.m_strName, wanted.m_strName);
             match &= found;
         }
     }
@@ -391,7 +406,8 @@ bool PuzzleObject::GoalTest(MasterPuzzlePiece& p, MasterPuzzlePiece& q) {
         m_bSolvedReported = true;
     }
     GameObject::NotifyParent("totype_patient_rundoctorstate");
-    // The invention's number follows "Puzzle" in the puzzle's name; without one there is no invention to show.
+    // The invention's number follows "Puzzle" in the puzzle's name; without one there is no invention to
+    // show.
     auto number = ToInt32(SF_splitRight(ObjectName, "Puzzle"));
     std::string w = number ? IntToText(*number) : std::string();
     if (number) GameObject::NotifyParent("showobj_invention" + w);

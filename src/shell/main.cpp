@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // The program folder is GamePath; the files the game writes go there, or to a per-user folder when it
     // is read-only (an installed game).
-    std::string where = cb::platform::ConfigureGameFolder(QCoreApplication::applicationDirPath().toStdString());
+    std::string where =
+        cb::platform::ConfigureGameFolder(QCoreApplication::applicationDirPath().toStdString());
     std::fprintf(stderr, "critterbet: %s\n", where.c_str());
 
     cb::platform::QtPlatform platform;
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
     hooks.showGameWindow = [&gameWindow, &progress] {
         gameWindow = std::make_unique<cb::platform::GameWindow>();
         progress = std::make_unique<cb::ProgressWindow>();
+        gameWindow->onFirstFrameShown = [&progress] {
+            if (progress) progress->Dismiss();
+        };
         if (!cb::LaunchGame(*gameWindow, progress.get(), [] { QCoreApplication::exit(0); }))
             QCoreApplication::exit(1);
     };

@@ -57,7 +57,13 @@ void ProgressWindow::SetProgress(double percent, const std::string& label) {
     QApplication::processEvents();
 }
 
-void ProgressWindow::HideProgress() { hide(); }
+void ProgressWindow::HideProgress() {
+    // Loading is over, but the game window comes up only with its first frame: until then this window
+    // stays, so the desktop never shows through. Whoever shows the game window closes it (Dismiss).
+    setEnabled(false);
+}
+
+void ProgressWindow::Dismiss() { hide(); }
 
 void ProgressWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);

@@ -15,6 +15,8 @@ public:
     void ShowProgress() override;
     void SetProgress(double percent, const std::string& label) override;
     void HideProgress() override;
+    // Takes the window away once the game window shows its first frame.
+    void Dismiss();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

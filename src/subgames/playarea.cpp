@@ -42,12 +42,13 @@ PlayAreaObject::~PlayAreaObject() {
     if (GameUpdateTimerID != 0 && platform::Current().timers) platform::Timers().Kill(GameUpdateTimerID);
 }
 
-void PlayAreaObject::LoadObject(const std::string& objType, const std::string& objName, const std::string& dataFileName,
-                                int16_t depth, const std::shared_ptr<MessageTarget>& parent, int16_t& widthOut,
+void PlayAreaObject::LoadObject(const std::string& objType, const std::string& objName,
+                                const std::string& dataFileName, int16_t depth,
+                                const std::shared_ptr<MessageTarget>& parent, int16_t& widthOut,
                                 int16_t& heightOut, const std::string& childrenFile, const std::string&,
                                 int32_t drawingSurface) {
-    GameObject::LoadObject(objType, objName, dataFileName, depth, parent, widthOut, heightOut, childrenFile, "unused",
-                           drawingSurface);
+    GameObject::LoadObject(objType, objName, dataFileName, depth, parent, widthOut, heightOut, childrenFile,
+                           "unused", drawingSurface);
     // Line 6 of the data file names the play-area data file.
     std::vector<std::string> data = ReadAllLines(dataFileName);
     std::string areaFile = data.size() >= 6 ? data[5] : std::string("nothing");
@@ -55,7 +56,8 @@ void PlayAreaObject::LoadObject(const std::string& objType, const std::string& o
     auto file = OpenTextFileOrWarn(GamePath + LoadCurrentDirectory(areaFile), kForReading, false);
     if (!file) return;
     std::vector<std::string> lines;
-    while (!file->AtEndOfStream() && lines.size() < 6) lines.push_back(file->ReadLine());
+    while (!file->AtEndOfStream() && lines.size() < 6)
+        lines.push_back(file->ReadLine());
     if (lines.size() >= 4) m_strDataPath = GamePath + LoadCurrentDirectory(lines[3]);
 }
 
@@ -69,7 +71,8 @@ std::shared_ptr<Cell> PlayAreaObject::MakeCell(const std::string& type, const st
                                                const std::string& dataFile, bool listed, bool drawn) {
     auto cell = std::make_shared<Cell>();
     int16_t w = 300, h = 300;
-    cell->LoadObject(type, name, dataFile, 1, weak_from_this().lock(), w, h, "nothing", "unused", DrawingSurface);
+    cell->LoadObject(type, name, dataFile, 1, weak_from_this().lock(), w, h, "nothing", "unused",
+                     DrawingSurface);
     if (listed) m_ptrCells.push_back(cell);
     // A second set of cells with the same names stays in the list but is not drawn twice.
     if (drawn) m_children.Add(name, cell);
@@ -86,14 +89,16 @@ void PlayAreaObject::TurnOn() {
     if (GameUpdateTimerID != 0) platform::Timers().Kill(GameUpdateTimerID);
     std::weak_ptr<PlayAreaObject>* current = &CurrentOfKind();
     auto holder = std::make_shared<int32_t>(0);
-    GameUpdateTimerID = platform::Timers().Start(UpdateInterval(), [current, holder] { UpdateTimerProc(*current, *holder); });
+    GameUpdateTimerID =
+        platform::Timers().Start(UpdateInterval(), [current, holder] { UpdateTimerProc(*current, *holder); });
     *holder = GameUpdateTimerID;
     if (UsesGameState()) m_nGameState = 1;
     CurrentOfKind() = std::static_pointer_cast<PlayAreaObject>(shared_from_this());
 }
 
 void PlayAreaObject::TurnOff() {
-    for (const auto& cell : m_ptrCells) cell->TurnOff();
+    for (const auto& cell : m_ptrCells)
+        cell->TurnOff();
     GameObject::TurnOff();
     if (GameUpdateTimerID != 0) {
         platform::Timers().Kill(GameUpdateTimerID);
@@ -106,7 +111,8 @@ void PlayAreaObject::StartGame() {
     m_bStopped = false;
     m_bEnded = false;
     if (UsesGameState()) m_nGameState = 1;
-    for (const auto& cell : m_ptrCells) cell->Visible = true;
+    for (const auto& cell : m_ptrCells)
+        cell->Visible = true;
 }
 
 void PlayAreaObject::StopGame() {
@@ -114,7 +120,8 @@ void PlayAreaObject::StopGame() {
     GameObject::ProcessState("default");
     if (auto parent = Parent()) parent->HandleMessage("showobj_Play1", this);
     m_bStopped = true;
-    for (const auto& cell : m_ptrCells) cell->Visible = false;
+    for (const auto& cell : m_ptrCells)
+        cell->Visible = false;
 }
 
 void PlayAreaObject::EndGame(bool won) {
@@ -216,7 +223,8 @@ void PlayAreaObject_Bob::CreateCells() {
 }
 
 void PlayAreaObject_Bob::AddBadCells(int16_t n) {
-    for (int i = m_nCellsCreated + 1; i <= m_nCellsCreated + n; ++i) MakeBubble(i, true);
+    for (int i = m_nCellsCreated + 1; i <= m_nCellsCreated + n; ++i)
+        MakeBubble(i, true);
     m_nCellsCreated = static_cast<int16_t>(m_nCellsCreated + n);
 }
 
@@ -224,7 +232,7 @@ void PlayAreaObject_Bob::OnPointer(int16_t x, int16_t y, const std::string& acti
     if (!IContains(action, "mouseclick")) return;
     for (const auto& cell : std::vector(m_ptrCells)) {
         if (!cell->Visible || !cell->AreWeOnTheObject(x, y)) continue;
-        bool activeBad = cell->ObjectType == "bad" && cell->CurrentState() == "default";
+        bool activeBad = IEquals(cell->ObjectType, "bad") && IEquals(cell->CurrentState(), "default");
         if (!activeBad) {
             --m_nLives;
             cell->Interpret("runsound owww");
@@ -245,8 +253,9 @@ void PlayAreaObject_Bob::UpdateGameData() {
     if (m_nGameState != 1 || m_bStopped) return;
     bool activeBadLeft = false, goodLeft = false;
     for (const auto& cell : std::vector(m_ptrCells)) {
-        if (cell->Visible && cell->ObjectType == "bad" && cell->CurrentState() == "default") activeBadLeft = true;
-        if (cell->Visible && cell->ObjectType == "good") goodLeft = true;
+        if (cell->Visible && IEquals(cell->ObjectType, "bad") && IEquals(cell->CurrentState(), "default"))
+            activeBadLeft = true;
+        if (cell->Visible && IEquals(cell->ObjectType, "good")) goodLeft = true;
         cell->Update();
     }
     if (!activeBadLeft)
@@ -274,7 +283,8 @@ void PlayAreaObject_Bkr::CreateCells() {
     if (rows < 5) rows = 5;
     if (cols < 3) cols = 5;
     for (int i = 1; i <= 32; ++i) {
-        auto brick = MakeCell<CellObject_Blinker>("cell1", "cell" + std::to_string(i), CellFile(BrickFile(i)));
+        auto brick =
+            MakeCell<CellObject_Blinker>("cell1", "cell" + std::to_string(i), CellFile(BrickFile(i)));
         brick->xpos = static_cast<int16_t>((i % cols) * 50 + 100);
         brick->ypos = static_cast<int16_t>(RoundHalfEven(static_cast<double>(i) / rows) * 50);
         brick->Visible = true;
@@ -288,8 +298,8 @@ void PlayAreaObject_Bkr::CreateCells() {
     m_ptrPaddle->SetGoodCell(true);
     {
         int16_t w = 300, h = 300;
-        m_ptrPaddle->LoadObject("paddle", "paddle1", CellFile("paddledata.txt"), 1, shared_from_this(), w, h, "nothing",
-                                "unused", DrawingSurface);
+        m_ptrPaddle->LoadObject("paddle", "paddle1", CellFile("paddledata.txt"), 1, shared_from_this(), w, h,
+                                "nothing", "unused", DrawingSurface);
         m_children.Add("paddle1", m_ptrPaddle);
     }
     m_ptrPaddle->xpos = 350;
@@ -310,7 +320,7 @@ void PlayAreaObject_Bkr::UpdateGameData() {
     for (const auto& brick : std::vector(m_ptrCells)) {
         if (!brick->Visible) continue;
         bricksLeft = true;
-        if (brick->CurrentState() == "bad") {
+        if (IEquals(brick->CurrentState(), "bad")) {
             if (++brick->m_nExpiredTicks > 45) brick->Visible = false;
             continue;
         }
@@ -371,12 +381,14 @@ void PlayAreaObject_Shtr::CreateCells() {
             if (!Trim(line).empty()) files.push_back(ExpandDirectoryMacros(m_strObjectDirectory, Trim(line)));
     // Line breaks separate values just as blanks do.
     std::string formationText;
-    for (const std::string& line : ReadAllLines(GamePath + "\\info\\shooterdata.txt")) formationText += line + " ";
+    for (const std::string& line : ReadAllLines(GamePath + "\\info\\shooterdata.txt"))
+        formationText += line + " ";
     m_ptrFormations = ReadFormations(formationText);
     m_nEnemies = 0;
     if (files.size() < 3 || m_ptrFormations.empty()) {
         // Without a ship, a shot and an enemy kind, or without a formation, there is no game to build.
-        platform::Inform("The shooter game cannot start: its cell list or formation file is missing or too short.");
+        platform::Inform(
+            "The shooter game cannot start: its cell list or formation file is missing or too short.");
         return;
     }
     auto& random = platform::Random("shooter");
@@ -387,7 +399,8 @@ void PlayAreaObject_Shtr::CreateCells() {
     m_nEnemies = static_cast<int16_t>(points.size());
     for (size_t i = 1; i <= points.size(); ++i) {
         int k = Round16(random.Unit() * (m - 3) + 2);
-        MakeCell<CellObject_Shooter>("cell" + std::to_string(k), "cell" + std::to_string(k) + std::to_string(i),
+        MakeCell<CellObject_Shooter>("cell" + std::to_string(k),
+                                     "cell" + std::to_string(k) + std::to_string(i),
                                      files[static_cast<size_t>(k - 1)]);
     }
     for (int i = 1; i <= 10; ++i) {
@@ -471,7 +484,7 @@ void PlayAreaObject_Shtr::UpdateGameData() {
     auto ship = std::dynamic_pointer_cast<CellObject_Shooter>(cells[last]);
     for (size_t p = 0; p < cells.size(); ++p) {
         const auto& cell = cells[p];
-        if (cell->ObjectType != "shot" && cell->m_nExpiredTicks > 0) {
+        if (!IEquals(cell->ObjectType, "shot") && cell->m_nExpiredTicks > 0) {
             if (++cell->m_nExpiredTicks > 45) cell->Visible = false;
         }
         if (p == last) {
@@ -484,7 +497,8 @@ void PlayAreaObject_Shtr::UpdateGameData() {
                         const auto& enemy = cells[static_cast<size_t>(e)];
                         if (!enemy->Visible || enemy->HitRecently != 0) continue;
                         if (!enemy->AreWeOnTheObject(shot->xpos, shot->ypos) &&
-                            !enemy->AreWeOnTheObject(static_cast<int16_t>(shot->xpos + shot->width), shot->ypos))
+                            !enemy->AreWeOnTheObject(static_cast<int16_t>(shot->xpos + shot->width),
+                                                     shot->ypos))
                             continue;
                         if (enemy->m_nExpiredTicks == 0) {
                             enemy->Interpret("runsound hit");

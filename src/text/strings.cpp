@@ -5,18 +5,47 @@
 
 namespace cb {
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+namespace {
+
+struct FoldTable {
+    unsigned char lower[256];
+    constexpr FoldTable() : lower() {
+        for (int c = 0; c < 256; ++c)
+            lower[c] = static_cast<unsigned char>(c);
+        for (int c = 'A'; c <= 'Z'; ++c)
+            lower[c] = static_cast<unsigned char>(c + 32);
+        for (int c = 0xC0; c <= 0xDE; ++c)
+            if (c != 0xD7) lower[c] = static_cast<unsigned char>(c + 32); // 0xD7 is the sign ×
+        lower[0x8A] = 0x9A;                                               // Š š
+        lower[0x8C] = 0x9C;                                               // Œ œ
+        lower[0x8E] = 0x9E;                                               // Ž ž
+        lower[0x9F] = 0xFF;                                               // Ÿ ÿ
+    }
+};
+constexpr FoldTable kFold;
+
+} // namespace
+
+char FoldCase(char c) { return static_cast<char>(kFold.lower[static_cast<unsigned char>(c)]); }
 
 std::string ToLower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = AsciiLower(c);
+    for (char& c : out)
+        c = FoldCase(c);
+    return out;
+}
+
+std::string AsciiToLower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
 bool IEquals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
     return true;
 }
 
@@ -33,9 +62,9 @@ size_t Find(std::string_view s, std::string_view needle, size_t start) {
     if (needle.empty()) return start <= s.size() ? start : 0;
     if (needle.size() > s.size()) return 0;
     const size_t last = s.size() - needle.size();
-    const char first = AsciiLower(needle[0]);
+    const char first = FoldCase(needle[0]);
     for (size_t i = start - 1; i <= last; ++i) {
-        if (AsciiLower(s[i]) != first) continue;
+        if (FoldCase(s[i]) != first) continue;
         if (IEquals(s.substr(i + 1, needle.size() - 1), needle.substr(1))) return i + 1;
     }
     return 0;
@@ -63,8 +92,10 @@ std::vector<std::string> SplitNonEmpty(std::string_view text, std::string_view d
 
 std::string Trim(std::string_view s) {
     size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    while (b < e && (s[b] == ' ' || s[b] == '\t'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+        --e;
     return std::string(s.substr(b, e - b));
 }
 
@@ -138,7 +169,8 @@ std::string SF_removeAll(std::string_view text, std::string_view needle) {
     std::string s(text);
     if (needle.empty()) return s;
     // Every pass removes at least one occurrence, so this ends.
-    while (Find(s, needle) != 0) s = ReplacePass(s, needle, "");
+    while (Find(s, needle) != 0)
+        s = ReplacePass(s, needle, "");
     return s;
 }
 
@@ -177,8 +209,10 @@ std::string SF_unSpace(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     size_t b = 0, e = text.size();
-    while (b < e && text[b] == ' ') ++b;
-    while (e > b && text[e - 1] == ' ') --e;
+    while (b < e && text[b] == ' ')
+        ++b;
+    while (e > b && text[e - 1] == ' ')
+        --e;
     for (size_t i = b; i < e; ++i) {
         if (text[i] == ' ' && !out.empty() && out.back() == ' ') continue;
         out += text[i];
@@ -195,7 +229,8 @@ int SF_countWords(std::string_view text) {
 std::string SF_getWord(std::string_view text, int n) {
     std::string s = SF_unSpace(text);
     if (s.empty() || n <= 0 || n > SF_countWords(s)) return "";
-    for (int k = 1; k < n; ++k) s = s.substr(s.find(' ') + 1);
+    for (int k = 1; k < n; ++k)
+        s = s.substr(s.find(' ') + 1);
     size_t blank = s.find(' ');
     return blank == std::string::npos ? s : s.substr(0, blank);
 }

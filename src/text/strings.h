@@ -1,7 +1,8 @@
 // The string library every loader and the script interpreter cut, search and rewrite text with.
 //
-// Positions are 1-based and every search ignores case (ASCII letters), unless a function says otherwise.
-// Text is 8-bit (Windows-1252): one byte per character.
+// Positions are 1-based and every search ignores case, unless a function says otherwise. Text is 8-bit
+// (Windows-1252): one byte per character, and case is ignored for every letter of that code page, the
+// accented ones included.
 #pragma once
 
 #include <string>
@@ -11,8 +12,11 @@
 namespace cb {
 
 // Case-insensitive helpers shared by the whole engine.
-char AsciiLower(char c);
+// The lower-case form of a Windows-1252 character: A-Z, the accented capitals À-Þ (not ×), Š, Œ, Ž and Ÿ.
+char FoldCase(char c);
 std::string ToLower(std::string_view s);
+// Only A-Z lowered: for names of real files, whose bytes beyond ASCII are the file system's own.
+std::string AsciiToLower(std::string_view s);
 bool IEquals(std::string_view a, std::string_view b);
 bool IContains(std::string_view haystack, std::string_view needle);
 bool IStartsWith(std::string_view s, std::string_view prefix);

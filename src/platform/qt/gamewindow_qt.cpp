@@ -12,8 +12,7 @@
 
 namespace cb::platform {
 
-
-GameWindow::GameWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+GameWindow::GameWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     // Every pixel is painted on each update: the picture and the black bars.
@@ -30,9 +29,7 @@ std::optional<PixelMasks> GameWindow::MasksFor(int bitsPerPixel) {
     return std::nullopt;
 }
 
-bool GameWindow::Open() {
-    return QGuiApplication::primaryScreen() != nullptr;
-}
+bool GameWindow::Open() { return QGuiApplication::primaryScreen() != nullptr; }
 
 std::optional<PixelMasks> GameWindow::SetFullScreenMode(int width, int height, int bitsPerPixel) {
     if (width != kFrameWidth || height != kFrameHeight || !QGuiApplication::primaryScreen())
@@ -42,7 +39,9 @@ std::optional<PixelMasks> GameWindow::SetFullScreenMode(int width, int height, i
 
 bool GameWindow::TakeFullScreen() {
     if (!QGuiApplication::primaryScreen()) return false;
-    ShowCoveringScreen();
+    fullScreen_ = true;
+    chosen_ = true;
+    if (shown_) ShowCoveringScreen();
     return true;
 }
 
@@ -53,12 +52,14 @@ bool GameWindow::TestWindowMode(int width, int height, int bitsPerPixel) {
 
 std::optional<PixelMasks> GameWindow::OpenWindow(int width, int height, int bitsPerPixel) {
     if (!TestWindowMode(width, height, bitsPerPixel)) return std::nullopt;
-    ShowWindowed();
+    fullScreen_ = false;
+    chosen_ = true;
+    if (shown_) ShowWindowed();
     return MasksFor(bitsPerPixel);
 }
 
 void GameWindow::ShowCoveringScreen() {
-    QScreen *target = screen() ? screen() : QGuiApplication::primaryScreen();
+    QScreen* target = screen() ? screen() : QGuiApplication::primaryScreen();
     fullScreen_ = true;
     // Without a window manager the full-screen state alone does nothing: give the geometry as well.
     if (target) setGeometry(target->geometry());
@@ -68,7 +69,7 @@ void GameWindow::ShowCoveringScreen() {
 }
 
 void GameWindow::ShowWindowed() {
-    QScreen *target = screen() ? screen() : QGuiApplication::primaryScreen();
+    QScreen* target = screen() ? screen() : QGuiApplication::primaryScreen();
     fullScreen_ = false;
     showNormal();
     QRect area(0, 0, kFrameWidth, kFrameHeight);
@@ -79,13 +80,17 @@ void GameWindow::ShowWindowed() {
 }
 
 void GameWindow::ToggleFullScreen() {
+    if (!shown_) {
+        fullScreen_ = !fullScreen_;
+        return;
+    }
     if (fullScreen_)
         ShowWindowed();
     else
         ShowCoveringScreen();
 }
 
-void GameWindow::Present(const FrameView &frame) {
+void GameWindow::Present(const FrameView& frame) {
     const bool wide = frame.masks == kXrgb8888;
     if ((!wide && frame.masks.bitsPerPixel != 16) || frame.width <= 0 || frame.height <= 0 || !frame.pixels)
         return;
@@ -96,13 +101,13 @@ void GameWindow::Present(const FrameView &frame) {
     if (!wide && (wideTable_.empty() || tableMasks_ != frame.masks)) {
         wideTable_.resize(65536);
         for (uint32_t p = 0; p < 65536; ++p)
-            wideTable_[p] = 0xFF000000u | WidenChannel(p, frame.masks.red) << 16 | WidenChannel(p, frame.masks.green) << 8 |
-                            WidenChannel(p, frame.masks.blue);
+            wideTable_[p] = 0xFF000000u | WidenChannel(p, frame.masks.red) << 16 |
+                            WidenChannel(p, frame.masks.green) << 8 | WidenChannel(p, frame.masks.blue);
         tableMasks_ = frame.masks;
     }
     for (int y = 0; y < frame.height; ++y) {
-        const std::byte *from = frame.pixels + static_cast<size_t>(y) * frame.pitch;
-        auto *to = reinterpret_cast<uint32_t *>(frame_.scanLine(y));
+        const std::byte* from = frame.pixels + static_cast<size_t>(y) * frame.pitch;
+        auto* to = reinterpret_cast<uint32_t*>(frame_.scanLine(y));
         if (wide) {
             // The engine's pixels leave the top byte 0; Qt expects it to be 0xFF in this format.
             for (int x = 0; x < frame.width; ++x) {
@@ -118,11 +123,22 @@ void GameWindow::Present(const FrameView &frame) {
             }
         }
     }
+    if (chosen_ && !shown_) {
+        // The game has loaded and drawn its first picture: only now does the window come up.
+        shown_ = true;
+        if (fullScreen_)
+            ShowCoveringScreen();
+        else
+            ShowWindowed();
+        if (onFirstFrameShown) onFirstFrameShown();
+    }
     update();
 }
 
 void GameWindow::Close() {
     fullScreen_ = false;
+    chosen_ = false;
+    shown_ = false;
     hide();
 }
 
@@ -137,7 +153,7 @@ FrameViewport GameWindow::Viewport() const {
     return FitFrame(width(), height(), frame_.width(), frame_.height());
 }
 
-void GameWindow::paintEvent(QPaintEvent *) {
+void GameWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const FrameViewport v = Viewport();
     const QRect target(v.left, v.top, v.width, v.height);
@@ -150,7 +166,7 @@ void GameWindow::paintEvent(QPaintEvent *) {
     painter.drawImage(target, frame_);
 }
 
-void GameWindow::keyPressEvent(QKeyEvent *event) {
+void GameWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (key == Qt::Key_F11 || (enter && (event->modifiers() & Qt::AltModifier))) {
@@ -167,14 +183,14 @@ void GameWindow::keyPressEvent(QKeyEvent *event) {
     if (code != 0 && input_.keyPress) input_.keyPress(code);
 }
 
-void GameWindow::mouseMoveEvent(QMouseEvent *event) {
+void GameWindow::mouseMoveEvent(QMouseEvent* event) {
     if (!input_.mouseMove) return;
     const FramePoint p = WindowToFrame(event->position().x(), event->position().y(), Viewport(),
                                        frame_.width(), frame_.height());
     input_.mouseMove(p.x, p.y);
 }
 
-void GameWindow::mousePressEvent(QMouseEvent *event) {
+void GameWindow::mousePressEvent(QMouseEvent* event) {
     if (!input_.mouseDown) return;
     MouseButton button = MouseButton::Other;
     if (event->button() == Qt::LeftButton) button = MouseButton::Left;
@@ -185,7 +201,7 @@ void GameWindow::mousePressEvent(QMouseEvent *event) {
     input_.mouseDown(p.x, p.y, button);
 }
 
-void GameWindow::closeEvent(QCloseEvent *event) {
+void GameWindow::closeEvent(QCloseEvent* event) {
     if (input_.closeRequested) input_.closeRequested();
     event->accept();
 }

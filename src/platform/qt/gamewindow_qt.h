@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 namespace cb::platform {
@@ -14,32 +15,36 @@ namespace cb::platform {
 // the picture scaled into it. Alt+Enter and F11 switch between that and an 800 x 600 window at any time.
 class GameWindow : public QWidget, public DisplayDevice {
 public:
-    explicit GameWindow(QWidget *parent = nullptr);
+    explicit GameWindow(QWidget* parent = nullptr);
 
     bool Open() override;
     std::optional<PixelMasks> SetFullScreenMode(int width, int height, int bitsPerPixel) override;
     bool TakeFullScreen() override;
     bool TestWindowMode(int width, int height, int bitsPerPixel) override;
     std::optional<PixelMasks> OpenWindow(int width, int height, int bitsPerPixel) override;
-    void Present(const FrameView &frame) override;
+    void Present(const FrameView& frame) override;
     void Close() override;
     void SetInput(DisplayInput input) override { input_ = std::move(input); }
     void ShowSystemCursor(bool visible) override;
 
     // Full screen becomes an 800 x 600 window centred on the screen, and back.
     void ToggleFullScreen();
+    // Called once, when the first frame has been presented and the window has come up with it (the
+    // loading progress can go then: nothing black or stale is ever shown in between).
+    std::function<void()> onFirstFrameShown;
+    bool ShownYet() const { return shown_; }
     bool PresentingFullScreen() const { return fullScreen_; }
     // The last frame presented, as the window draws it.
-    const QImage &Frame() const { return frame_; }
+    const QImage& Frame() const { return frame_; }
     // Where the picture is drawn inside the window now.
     FrameViewport Viewport() const;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ShowCoveringScreen();
@@ -51,6 +56,8 @@ private:
     std::vector<uint32_t> wideTable_; // 16-bit pixel to RGB32, for tableMasks_
     PixelMasks tableMasks_;
     bool fullScreen_ = false;
+    bool chosen_ = false; // a presentation (full screen or window) has been asked for
+    bool shown_ = false;  // the window waits for its first frame before it appears
 };
 
 } // namespace cb::platform
