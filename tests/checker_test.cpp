@@ -263,5 +263,324 @@ TEST_F(CheckerFixture, CommandLineExitsNonZeroOnlyForProblemsOrMisuse) {
     EXPECT_EQ(CheckerMain({"--verbose"}, out, err), 2);
 }
 
+// ---- subgames and puzzles ----
+
+// An arcade screen beside the small game's: a bobbler, a blinker and a shooter play area and a puzzle, with
+// the cells the play areas read from "\info\arcade\", the shooter's cell list and formations, the piece
+// object and the puzzle file in both trees.
+void AddArcade(const tests::SmallGame& game) {
+    game.File("\\Info\\screens.txt",
+              {"\\Info\\Screens\\introscreen\\introscreen.txt", "\\Info\\Screens\\tools\\tools.txt",
+               "\\Info\\Screens\\cursors\\cursors.txt", "\\Info\\Screens\\room1\\room1.txt",
+               "\\Info\\Screens\\arcade\\arcade.txt"});
+    const std::string screen = "\\Info\\Screens\\arcade";
+    game.Object({screen,
+                 "hall",
+                 "arcade",
+                 0,
+                 0,
+                 0,
+                 {},
+                 false,
+                 {"<CurrentDirectory>\\germs.txt", "<CurrentDirectory>\\bricks.txt",
+                  "<CurrentDirectory>\\fleet.txt", "<CurrentDirectory>\\Puzzle1.txt"},
+                 ""});
+    game.Object({screen, "playareabobbler", "germs", 0, 0, 0, {}, false, {}, ""});
+    game.Object({screen, "playareablinker", "bricks", 0, 0, 0, {}, false, {}, ""});
+    game.Object({screen, "playareashooter", "fleet", 0, 0, 0, {}, false, {}, ""});
+    game.File(screen + "\\fleet_data.txt", {"<CurrentDirectory>\\fleet_states.txt", "nothing", "nothing",
+                                            "nothing", "", "<CurrentDirectory>\\fleet_area.txt"});
+    game.File(screen + "\\fleet_area.txt",
+              {"Zapper", "2", "1", "\\Info\\arcade\\shooter_cells.txt", "nothing", "nothing"});
+    game.File(
+        "\\Info\\arcade\\shooter_cells.txt",
+        {"\\Info\\arcade\\shipdata.txt", "\\Info\\arcade\\enemydata.txt", "\\Info\\arcade\\shotdata.txt"});
+    game.File("\\Info\\shooterdata.txt", {"100 50 200 50 *", "150 100", "*"});
+
+    // Every cell shares one look and every sound the rules play.
+    for (const char* cell : {"gooddata", "cell1data", "cell2data", "cell3data", "cell4data", "cell5data",
+                             "cell6data", "balldata", "paddledata", "shipdata", "enemydata", "shotdata"})
+        game.File(std::string("\\Info\\arcade\\") + cell + ".txt",
+                  {"<CurrentDirectory>\\cell_states.txt", "<CurrentDirectory>\\cell_anim.txt",
+                   "<CurrentDirectory>\\cell_sounds.txt", "nothing", ""});
+    game.File("\\Info\\arcade\\cell_states.txt",
+              {"default", "nothing", "fly", "nothing", "", "", "bad", "nothing", "fly", "nothing", "", ""});
+    game.File("\\Info\\arcade\\cell_anim.txt",
+              {"<CurrentDirectory>\\cells.bmp", "<CurrentDirectory>\\cell_frames.txt", "fly", "100", "loop",
+               "nothing", "c1", "statedone"});
+    game.File("\\Info\\arcade\\cell_frames.txt",
+              {"c1", "nothing", "stable", "stable", "0", "0", "16", "16", ""});
+    game.Raw("\\Info\\arcade\\cells.bmp", tests::BmpBytes(16, 16, 0x00ff00));
+    Lines sounds;
+    for (const std::string sound : {"owww", "hit", "bounce", "fire"}) {
+        sounds.insert(sounds.end(), {sound, "<CurrentDirectory>\\" + sound + ".wav", "once", ""});
+        game.Raw("\\Info\\arcade\\" + sound + ".wma", "sound");
+    }
+    game.File("\\Info\\arcade\\cell_sounds.txt", sounds);
+
+    game.Object({screen, "puzzle", "Puzzle1", 0, 0, 0, {}, false, {}, ""});
+    game.File(screen + "\\Puzzle1_data.txt",
+              {"<CurrentDirectory>\\Puzzle1_states.txt", "nothing", "<CurrentDirectory>\\Puzzle1_sounds.txt",
+               "nothing", "", "\\Info\\Screens\\arcade\\<objectname>_board.txt"});
+    game.File(screen + "\\Puzzle1_sounds.txt", {"highlight2", "<CurrentDirectory>\\chime.wav", "once", ""});
+    game.Raw(screen + "\\chime.wma", "sound");
+    const std::string pieces = "\\Info\\GlobalReferences\\PuzzlePieces";
+    game.File(pieces + "\\piecedata.txt", {"<CurrentDirectory>\\piece_states.txt",
+                                           "<CurrentDirectory>\\piece_anim.txt", "nothing", "nothing", ""});
+    game.File(pieces + "\\piece_states.txt",
+              {"light", "nothing", "light", "nothing", "", "", "goal", "nothing", "goal", "nothing", "", ""});
+    game.File(pieces + "\\piece_anim.txt",
+              {"<CurrentDirectory>\\pieces.bmp", "<CurrentDirectory>\\piece_frames.txt", "light", "100",
+               "once", "nothing", "p1", "statedone", "goal", "100", "once", "nothing", "p2", "statedone"});
+    game.File(pieces + "\\piece_frames.txt",
+              {"p1", "nothing", "stable", "stable", "0", "0", "48", "48", "", "p2", "nothing", "stable",
+               "stable", "48", "0", "48", "48", ""});
+    game.Raw(pieces + "\\pieces.bmp", tests::BmpBytes(96, 48, 0x0000ff));
+}
+
+// One piece of a puzzle file: its type line, 18 field lines, its layers and "endlayers", two lines more.
+Lines Piece(const std::string& type, const std::string& movable = "False", const std::string& gridX = "1",
+            const std::string& gridY = "1", const std::string& velocityX = "10") {
+    return {type,     velocityX, "0",    "0", "0", "1",    movable, "48",   "48",        gridX, gridY, "20",
+            "bright", "True",    "none", "-", "-", "beam", "-",     "star", "endlayers", "-",   "-"};
+}
+
+// The piece up to its last layer: the file ends where "endlayers" should come.
+Lines WithoutEnd(Lines piece) {
+    piece.resize(20);
+    return piece;
+}
+
+Lines PuzzleFile(const std::vector<Lines>& pieces, bool closed = true) {
+    Lines lines = {"Puzzle1", "Light lab", "Lead the light to the goal", "12", "8", "none", "-"};
+    for (const Lines& piece : pieces)
+        lines.insert(lines.end(), piece.begin(), piece.end());
+    if (closed) lines.push_back("endobjectdefinitions");
+    return lines;
+}
+
+const Lines kGoodPuzzle = PuzzleFile({Piece("light"), Piece("goal", "False", "10", "5", "0")});
+
+class CheckerSubgameFixture : public CheckerFixture {
+protected:
+    void SetUp() override {
+        AddArcade(game);
+        game.File("\\Info\\Screens\\arcade\\Puzzle1_board.txt", kGoodPuzzle);
+        game.File("\\InfoEasy\\Screens\\arcade\\Puzzle1_board.txt", kGoodPuzzle);
+    }
+};
+
+TEST_F(CheckerSubgameFixture, CleanPlayAreasAndPuzzlePass) { EXPECT_THAT(Problems(), ::testing::IsEmpty()); }
+
+TEST_F(CheckerSubgameFixture, EachSubgameAndPuzzleFaultIsReportedWhereItIs) {
+    const Fault faults[] = {
+        // play areas and their cells
+        {"shooter without a play-area data file",
+         "\\Info\\Screens\\arcade\\fleet_data.txt",
+         {"<CurrentDirectory>\\fleet_states.txt", "nothing", "nothing", "nothing", ""},
+         "Info/Screens/arcade/fleet_data.txt:6: line 6 names no play-area data file: the shooter has no cell "
+         "list "
+         "and cannot start"},
+        {"missing play-area data file",
+         "\\Info\\Screens\\arcade\\germs_data.txt",
+         {"<CurrentDirectory>\\germs_states.txt", "nothing", "nothing", "nothing", "",
+          "<CurrentDirectory>\\area.txt"},
+         "Info/Screens/arcade/germs_data.txt:6: missing file \\Info\\Screens\\arcade\\area.txt"},
+        {"play-area data file cut short",
+         "\\Info\\Screens\\arcade\\fleet_area.txt",
+         {"Zapper", "2", "1"},
+         "Info/Screens/arcade/fleet_area.txt:3: the file ends before line 4, which names the shooter's cell "
+         "list"},
+        {"missing cell list",
+         "\\Info\\Screens\\arcade\\fleet_area.txt",
+         {"Zapper", "2", "1", "<CurrentDirectory>\\cells.txt", "", ""},
+         "Info/Screens/arcade/fleet_area.txt:4: missing file \\Info\\Screens\\arcade\\cells.txt"},
+        {"cell list too short",
+         "\\Info\\arcade\\shooter_cells.txt",
+         {"\\Info\\arcade\\shipdata.txt", "", "\\Info\\arcade\\shotdata.txt"},
+         "Info/arcade/shooter_cells.txt:1: the cell list names 2 cell files; the shooter needs at least 3: "
+         "its "
+         "ship, an enemy and the shot"},
+        {"cell list names a missing file",
+         "\\Info\\arcade\\shooter_cells.txt",
+         {"\\Info\\arcade\\shipdata.txt", "<PreviousDirectory>\\enemy9data.txt",
+          "\\Info\\arcade\\shotdata.txt"},
+         "Info/arcade/shooter_cells.txt:2: missing file \\Info\\Screens\\enemy9data.txt"},
+        {"cell without the state the rules enter",
+         "\\Info\\arcade\\cell_states.txt",
+         {"default", "nothing", "fly", "nothing", "", ""},
+         "Info/arcade/cell2data.txt:1: a blinker brick needs the state 'bad'"},
+        {"cell without a sound the rules play",
+         "\\Info\\arcade\\cell_sounds.txt",
+         {"hit", "<CurrentDirectory>\\hit.wav", "once", "", "fire", "<CurrentDirectory>\\fire.wav", "once",
+          ""},
+         "Info/arcade/gooddata.txt:3: a bobbler good cell needs the sound state 'owww' (runsound owww)"},
+        {"cell that shows nothing",
+         "\\Info\\arcade\\cell_states.txt",
+         {"default", "nothing", "nothing", "nothing", "", "", "bad", "nothing", "fly", "nothing", "", ""},
+         "Info/arcade/cell_states.txt:3: state 'default' shows no frame, so the blinker paddle is never seen "
+         "or "
+         "hit"},
+        // formations
+        {"formation value that is no number",
+         "\\Info\\shooterdata.txt",
+         {"100 50 2OO 50 *"},
+         "Info/shooterdata.txt:1: '2OO' is not a whole number from -32768 to 32767"},
+        {"formation value without a partner",
+         "\\Info\\shooterdata.txt",
+         {"100 50 200 *"},
+         "Info/shooterdata.txt:1: the value '200' has no partner after it and makes no point"},
+        {"formation not closed",
+         "\\Info\\shooterdata.txt",
+         {"100 50 *", "150 100 200 100"},
+         "Info/shooterdata.txt:2: these points are not closed by '*': the formation they start is never "
+         "used"},
+        {"empty formation",
+         "\\Info\\shooterdata.txt",
+         {"100 50 *", "*"},
+         "Info/shooterdata.txt:2: a formation with no points: a game that picks it has no enemies and is won "
+         "at "
+         "once"},
+        {"no formation at all",
+         "\\Info\\shooterdata.txt",
+         {"100 50 200 50"},
+         "Info/shooterdata.txt:1: no formation is closed by '*': the shooter cannot start"},
+        // puzzles
+        {"missing puzzle file",
+         "\\Info\\Screens\\arcade\\Puzzle1_data.txt",
+         {"<CurrentDirectory>\\Puzzle1_states.txt", "nothing", "<CurrentDirectory>\\Puzzle1_sounds.txt",
+          "nothing", "", "<CurrentDirectory>\\<objectname>b.txt"},
+         "Info/Screens/arcade/Puzzle1_data.txt:6: missing file \\Info\\Screens\\arcade\\Puzzle1b.txt"},
+        {"puzzle without its celebration sound",
+         "\\Info\\Screens\\arcade\\Puzzle1_sounds.txt",
+         {"chime", "<CurrentDirectory>\\chime.wav", "once", ""},
+         "Info/Screens/arcade/Puzzle1_data.txt:3: the puzzle needs the sound state 'highlight2', which it "
+         "plays "
+         "whenever a piece acts on a flow"},
+        {"puzzle name without its number",
+         "\\Info\\Screens\\arcade\\Puzzle1.txt",
+         {"puzzle", "Puzzle", "0", "0", "0", "0", "<CurrentDirectory>\\Puzzle1_data.txt", "nothing", ""},
+         "Info/Screens/arcade/Puzzle1.txt:2: the puzzle's name 'Puzzle' has no number after 'Puzzle', so "
+         "solving "
+         "it shows no invention"},
+        {"piece number that is no number", "\\Info\\Screens\\arcade\\Puzzle1_board.txt",
+         PuzzleFile({Piece("light", "False", "1", "1", "fast"), Piece("goal")}),
+         "Info/Screens/arcade/Puzzle1_board.txt:9: the velocity x 'fast' is not a number from -32768 to "
+         "32767"},
+        {"piece flag that is no flag", "\\Info\\Screens\\arcade\\Puzzle1_board.txt",
+         PuzzleFile({Piece("light"), Piece("goal", "no")}),
+         "Info/Screens/arcade/Puzzle1_board.txt:37: the movable flag 'no' is not True, False or a number"},
+        {"piece right of the board", "\\Info\\Screens\\arcade\\Puzzle1_board.txt",
+         PuzzleFile({Piece("light"), Piece("goal", "False", "12")}),
+         "Info/Screens/arcade/Puzzle1_board.txt:40: the grid x '12' lies outside the board, whose columns "
+         "are 0 to 11"},
+        {"piece above the board", "\\Info\\Screens\\arcade\\Puzzle1_board.txt",
+         PuzzleFile({Piece("light", "False", "1", "-1"), Piece("goal")}),
+         "Info/Screens/arcade/Puzzle1_board.txt:18: the grid y '-1' lies outside the board, whose rows are 0 "
+         "to 7"},
+        {"unknown piece type", "\\Info\\Screens\\arcade\\Puzzle1_board.txt",
+         PuzzleFile({Piece("light"), Piece("gaol")}),
+         "Info/Screens/arcade/Puzzle1_board.txt:31: unknown piece type 'gaol': the flow rules do not know it "
+         "and the "
+         "piece object has no state of that name"},
+        {"piece type without a state", "\\Info\\Screens\\arcade\\Puzzle1_board.txt",
+         PuzzleFile({Piece("light"), Piece("lpipe"), Piece("goal")}),
+         "Info/Screens/arcade/Puzzle1_board.txt:31: the piece object has no state 'lpipe' for this piece "
+         "type"},
+        {"movable flow piece", "\\Info\\Screens\\arcade\\Puzzle1_board.txt",
+         PuzzleFile({Piece("light", "True"), Piece("goal")}),
+         "Info/Screens/arcade/Puzzle1_board.txt:14: a flow piece that is movable never meets the pieces in "
+         "its way"},
+        {"flow piece that shows nothing",
+         "\\Info\\GlobalReferences\\PuzzlePieces\\piece_states.txt",
+         {"light", "nothing", "unchanged", "nothing", "", "", "goal", "nothing", "goal", "nothing", "", ""},
+         "Info/GlobalReferences/PuzzlePieces/piece_states.txt:3: state 'light' shows no frame, so a flow "
+         "piece of "
+         "this type never meets another piece"},
+        {"piece cut short",
+         "\\Info\\Screens\\arcade\\Puzzle1_board.txt",
+         {"Puzzle1", "Light lab", "-", "12", "8", "none", "-", "light", "10", "0", "0"},
+         "Info/Screens/arcade/Puzzle1_board.txt:8: record cut short: a piece has 19 lines before its layers, "
+         "the file "
+         "ends after 4"},
+        {"piece without endlayers", "\\Info\\Screens\\arcade\\Puzzle1_board.txt",
+         PuzzleFile({Piece("light"), WithoutEnd(Piece("goal"))}, false),
+         "Info/Screens/arcade/Puzzle1_board.txt:31: record cut short: the piece 'goal' has no 'endlayers' "
+         "line"},
+        {"puzzle file without its end", "\\Info\\Screens\\arcade\\Puzzle1_board.txt",
+         PuzzleFile({Piece("light"), Piece("goal")}, false),
+         "Info/Screens/arcade/Puzzle1_board.txt:53: the puzzle file ends before 'endobjectdefinitions'"},
+        {"easy puzzle file", "\\InfoEasy\\Screens\\arcade\\Puzzle1_board.txt",
+         PuzzleFile({Piece("light"), Piece("goal", "False", "10", "8")}),
+         "InfoEasy/Screens/arcade/Puzzle1_board.txt:41: the grid y '8' lies outside the board, whose rows "
+         "are 0 to 7"},
+    };
+    for (const Fault& fault : faults) {
+        tests::TempDir faulty;
+        tests::SmallGame broken{faulty};
+        AddArcade(broken);
+        broken.File("\\Info\\Screens\\arcade\\Puzzle1_board.txt", kGoodPuzzle);
+        broken.File("\\InfoEasy\\Screens\\arcade\\Puzzle1_board.txt", kGoodPuzzle);
+        broken.File(fault.file, fault.lines);
+        Lines problems;
+        for (const Problem& problem : CheckGame(faulty.path()))
+            problems.push_back(Format(problem));
+        EXPECT_THAT(problems, ::testing::Contains(std::string(fault.expected))) << fault.what;
+    }
+}
+
+TEST_F(CheckerSubgameFixture, FilesTheEngineNamesItselfAreMissedWhereTheyAreNamed) {
+    const struct {
+        const char* removed; // relative to the game folder
+        const char* expected;
+    } cases[] = {
+        {"Info/arcade/cell6data.txt",
+         "Info/Screens/arcade/germs.txt:1: missing file \\info\\arcade\\cell6data.txt, "
+         "a cell file of this play area under 'arcade'"},
+        {"Info/arcade/paddledata.txt",
+         "Info/Screens/arcade/bricks.txt:1: missing file "
+         "\\info\\arcade\\paddledata.txt, a cell file of this play area under 'arcade'"},
+        {"Info/shooterdata.txt", "info/shooterdata.txt:0: missing file \\info\\shooterdata.txt"},
+        {"Info/GlobalReferences/PuzzlePieces/piecedata.txt",
+         "info/globalreferences/puzzlepieces/piecedata.txt:0: missing file "
+         "\\info\\globalreferences\\puzzlepieces\\piecedata.txt"},
+        {"InfoEasy/Screens/arcade/Puzzle1_board.txt", "Info/Screens/arcade/Puzzle1_data.txt:6: missing file "
+                                                      "\\InfoEasy\\Screens\\arcade\\Puzzle1_board.txt"},
+    };
+    for (const auto& c : cases) {
+        tests::TempDir faulty;
+        tests::SmallGame broken{faulty};
+        AddArcade(broken);
+        broken.File("\\Info\\Screens\\arcade\\Puzzle1_board.txt", kGoodPuzzle);
+        broken.File("\\InfoEasy\\Screens\\arcade\\Puzzle1_board.txt", kGoodPuzzle);
+        std::filesystem::remove(faulty.path() + "/" + c.removed);
+        Lines problems;
+        for (const Problem& problem : CheckGame(faulty.path()))
+            problems.push_back(Format(problem));
+        EXPECT_THAT(problems, ::testing::ElementsAre(std::string(c.expected))) << c.removed;
+    }
+}
+
+TEST_F(CheckerSubgameFixture, WithoutAnEasyTreeOnlyThePuzzleFileInInfoIsRead) {
+    std::filesystem::remove_all(dir.path() + "/InfoEasy");
+    EXPECT_THAT(Problems(), ::testing::IsEmpty());
+}
+
+TEST_F(CheckerSubgameFixture, GlobalPlayAreaReadsItsCellsBesideEachScreenThatShowsIt) {
+    game.File("\\Info\\globalgameobjects.txt", {"\\Info\\GlobalReferences\\handcursor\\handcursor.txt",
+                                                "\\Info\\GlobalReferences\\pond\\pond.txt"});
+    game.Object({"\\Info\\GlobalReferences\\pond", "playareablinker", "pond", 0, 0, 0, {}, false, {}, ""});
+    game.File("\\Info\\Screens\\room1\\room1_children.txt",
+              {"<CurrentDirectory>\\back.txt xpos_600 ypos_400", "GlobalObject_pond"});
+    std::filesystem::create_directories(dir.path() + "/Info/room1");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/Info/arcade"))
+        std::filesystem::copy(entry.path(), dir.path() + "/Info/room1");
+    std::filesystem::remove(dir.path() + "/Info/room1/balldata.txt");
+    EXPECT_THAT(Problems(),
+                ::testing::ElementsAre("Info/GlobalReferences/pond/pond.txt:1: missing file "
+                                       "\\info\\room1\\balldata.txt, a cell file of this play area "
+                                       "under 'room1'"));
+}
+
 } // namespace
 } // namespace cb::checker

@@ -7,6 +7,7 @@
 #include "objects/gameobject.h"
 #include "objects/loader_detail.h"
 #include "platform/files.h"
+#include "puzzles/puzzle.h"
 #include "text/convert.h"
 #include "text/strings.h"
 #include "text/textfile.h"
@@ -36,6 +37,7 @@ public:
         ObjectName = name;
         m_strObjectDirectory = directory;
     }
+    const std::string& Directory() const { return m_strObjectDirectory; }
 };
 
 struct File {
@@ -51,10 +53,27 @@ struct ScriptLine {
     int line;
 };
 
+// Where a state's animation line is, for a state that shows no frame when entered: the object is then
+// neither drawn nor ever under the pointer.
+struct Blind {
+    const File* file;
+    int line;
+};
+
 struct ObjectInfo {
     std::string name;
     std::string type;
     Names states;
+    Names sounds;
+    std::map<std::string, Blind> blind; // by state key
+    std::string objectFile;             // the game name of its object file
+};
+
+// What a cell of a subgame must have for the rules that drive it.
+struct CellRole {
+    const char* what; // "a bobbler bad cell"
+    std::vector<const char*> states;
+    std::vector<const char*> sounds;
 };
 
 // Thrown inside the script walk when a block runs past the last line; caught right there.
@@ -64,7 +83,11 @@ struct Unclosed {
 
 class Checker {
 public:
-    explicit Checker(std::string gamePath) : gamePath_(std::move(gamePath)) {}
+    explicit Checker(std::string gamePath) : gamePath_(std::move(gamePath)) {
+        // Easy puzzles come from a parallel tree beside Info; with one, both trees are checked.
+        auto easy = platform::Files().Resolve(gamePath_ + "\\InfoEasy");
+        easyTree_ = easy && std::filesystem::is_directory(*easy);
+    }
 
     std::vector<Problem> Run() {
         const File& catalogue = Read("\\Info\\screens.txt");
@@ -78,12 +101,12 @@ public:
         CheckGlobalObjects("\\Info\\globalHotspotobjects.txt");
         const File& roleModel = Read("\\Info\\rolemodel\\patientobj.txt");
         if (roleModel.exists)
-            CheckObjectFile("\\Info\\rolemodel\\patientobj.txt", nullptr, 0);
+            CheckObjectFile("\\Info\\rolemodel\\patientobj.txt", nullptr, 0, std::string());
         else
             ReportMissing("\\Info\\rolemodel\\patientobj.txt");
         for (size_t i = 0; i < catalogue.lines.size(); ++i)
             if (!Trim(catalogue.lines[i]).empty())
-                CheckObjectFile(catalogue.lines[i], &catalogue, static_cast<int>(i + 1));
+                CheckObjectFile(catalogue.lines[i], &catalogue, static_cast<int>(i + 1), std::string());
         return std::move(problems_);
     }
 
@@ -259,7 +282,8 @@ private:
         for (size_t i = 0; i < file.lines.size(); ++i) {
             std::string path = Trim(file.lines[i]);
             if (path.empty()) continue;
-            auto object = CheckObjectFile(path, &file, static_cast<int>(i + 1));
+            // A global object gets its parent from each screen that shows it.
+            auto object = CheckObjectFile(path, &file, static_cast<int>(i + 1), std::nullopt);
             if (!object) continue;
             if (globalObjects_.count(Key(object->name)))
                 Report(file, static_cast<int>(i + 1), "duplicate name: global object '" + object->name + "'");
@@ -289,7 +313,10 @@ private:
 
     // ---- objects ----
 
-    std::optional<ObjectInfo> CheckObjectFile(const std::string& gameName, const File* from, int fromLine) {
+    // parent: the name of the object the new one is a child of; none when it is not known yet (a global
+    // object), "" when it has none (a screen).
+    std::optional<ObjectInfo> CheckObjectFile(const std::string& gameName, const File* from, int fromLine,
+                                              const std::optional<std::string>& parent) {
         if (!Need(from, fromLine, gameName)) return std::nullopt;
         std::string key = Key(platform::NormalizePath(gameName));
         for (const std::string& loading : loading_) {
@@ -303,18 +330,19 @@ private:
             return std::nullopt;
         }
         loading_.push_back(key);
-        auto info = LoadObject(gameName);
+        auto info = LoadObject(gameName, parent);
         loading_.pop_back();
         return info;
     }
 
-    std::optional<ObjectInfo> LoadObject(const std::string& gameName) {
+    std::optional<ObjectInfo> LoadObject(const std::string& gameName,
+                                         const std::optional<std::string>& parent) {
         const File& file = Read(gameName);
         if (file.lines.size() < 9) ReportCutShort(file, 0, 9, file.lines.size(), "object file");
         auto line = [&](size_t i) { return i < file.lines.size() ? file.lines[i] : std::string(); };
-        ObjectInfo info{line(1), line(0), {}};
+        ObjectInfo info{line(1), line(0), {}, {}, {}, gameName};
         if (!KindFor(info.type)) {
-            Report(file, 1, "unknown type word '" + info.type + "'");
+            if (!MakesNoObject(info.type)) Report(file, 1, "unknown type word '" + info.type + "'");
             return std::nullopt;
         }
         for (size_t i = 2; i < 6 && i < file.lines.size(); ++i) {
@@ -326,7 +354,12 @@ private:
         std::string dir = GetObjectDirectory(gamePath_ + gameName);
         std::string dataName = ExpandDirectoryMacros(dir, line(6));
         NameExpander object(info.type, info.name, GetObjectDirectory(gamePath_ + dataName));
-        if (file.lines.size() > 6 && Need(&file, 7, dataName)) ReadData(object, Read(dataName), info);
+        if (file.lines.size() > 6 && Need(&file, 7, dataName)) {
+            const File& data = Read(dataName);
+            ReadData(object, data, info);
+            if (IsPlayArea(info.type)) CheckPlayArea(object, data, info, parent);
+            if (IEquals(info.type, "puzzle")) CheckPuzzle(object, data, info);
+        }
         if (file.lines.size() > 8) CheckPreferences(file, 9, file.lines[8], info);
         std::string children = ExpandDirectoryMacros(dir, line(7));
         if (file.lines.size() > 7 && !IsNothing(children) && !children.empty() && Need(&file, 8, children))
@@ -336,6 +369,8 @@ private:
 
     struct ObjectParts {
         Names animations, frames, sounds, scripts;
+        bool picture = false;
+        Names showing; // animation states whose first step shows a frame the frame file defines
     };
 
     void ReadData(const NameExpander& object, const File& data, ObjectInfo& info) {
@@ -352,6 +387,7 @@ private:
         if (named(2)) ReadSounds(object, Read(names[2]), parts);
         if (named(3)) ReadScriptList(object, Read(names[3]), parts);
         if (named(0)) ReadStates(Read(names[0]), parts, info);
+        info.sounds = parts.sounds;
     }
 
     void ReadStates(const File& file, const ObjectParts& parts, ObjectInfo& info) {
@@ -371,6 +407,8 @@ private:
             int at = static_cast<int>(i + 1);
             if (!info.states.insert(Key(name)).second)
                 Report(file, at, "duplicate name: state '" + name + "'");
+            else if (i + 2 < n)
+                NoteBlind(file, i + 2, name, parts, info);
             auto refers = [&](size_t k, const Names& have, const char* what) {
                 if (i + k >= n) return;
                 const std::string& ref = file.lines[i + k];
@@ -386,12 +424,25 @@ private:
         }
     }
 
+    // A state entered first (a cell's "default", a piece's own type) shows nothing when it names no animation
+    // ("unchanged" keeps showing what is shown, which is nothing yet), when the object has no picture, or
+    // when its animation's first step names no frame. An animation the object lacks is reported where it is
+    // named.
+    void NoteBlind(const File& file, size_t animationLine, const std::string& state, const ObjectParts& parts,
+                   ObjectInfo& info) {
+        const std::string& animation = file.lines[animationLine];
+        bool none = Trim(animation).empty() || IsNothing(animation) || IEquals(animation, "unchanged");
+        if (!parts.picture || none || (Has(parts.animations, animation) && !Has(parts.showing, animation)))
+            info.blind.emplace(Key(state), Blind{&file, static_cast<int>(animationLine + 1)});
+    }
+
     void ReadAnimations(const NameExpander& object, const File& file, ObjectParts& parts) {
         const size_t n = file.lines.size();
         std::string picture = n > 0 ? SF_replace(object.LoadCurrentDirectory(file.lines[0]),
                                                  "<rootobjectname>", object.GetRootObjectName())
                                     : std::string("nothing");
         if (IsNothing(picture) || picture.empty()) return;
+        parts.picture = true;
         if (IContains(picture, "globalpicture_")) {
             std::string global = SF_splitRight(picture, "globalpicture_");
             if (!Has(globalPictures_, global))
@@ -417,7 +468,8 @@ private:
                 ReportCutShort(file, i, 5, n - i, "animation state");
                 break;
             }
-            if (!parts.animations.insert(Key(name)).second)
+            bool firstOfName = parts.animations.insert(Key(name)).second;
+            if (!firstOfName)
                 Report(file, static_cast<int>(i + 1), "duplicate name: animation state '" + name + "'");
             Number16(file, i + 1, "the interval");
             i += 4;
@@ -428,7 +480,10 @@ private:
                     ++i;
                     break;
                 }
-                for (const std::string& frame : SplitNonEmpty(file.lines[i], " "))
+                auto track = SplitNonEmpty(file.lines[i], " ");
+                if (firstOfName && !track.empty() && Has(parts.frames, track[0]))
+                    parts.showing.insert(Key(name));
+                for (const std::string& frame : track)
                     if (!Has(parts.frames, frame))
                         Report(file, static_cast<int>(i + 1),
                                "the track names the frame '" + frame +
@@ -587,18 +642,348 @@ private:
                     continue;
                 }
                 CheckPreferences(file, at, line, global->second);
+                if (IsPlayArea(global->second.type)) CheckCells(global->second, parent.ObjectName);
                 continue;
             }
             std::string path = parent.LoadCurrentDirectory(reference);
-            auto child = CheckObjectFile(path, &file, at);
+            auto child = CheckObjectFile(path, &file, at, parent.ObjectName);
             if (!child) {
                 const File& object = Read(path);
-                if (object.exists && (object.lines.empty() || !KindFor(object.lines[0])))
+                if (object.exists &&
+                    (object.lines.empty() || (!KindFor(object.lines[0]) && !MakesNoObject(object.lines[0]))))
                     Report(file, at, "children line makes nothing: " + path + " has no known type word");
                 continue;
             }
             CheckPreferences(file, at, line, *child);
         }
+    }
+
+    // ---- subgames ----
+
+    static bool IsPlayArea(std::string_view type) {
+        return IEquals(type, "playareabobbler") || IEquals(type, "playareablinker") ||
+               IEquals(type, "playareashooter");
+    }
+
+    // Line 6 of a play area's data file names its play-area data file, whose line 4 names the shooter's
+    // cell list. The bobbler and the blinker read their cells from the folder named after their parent, so
+    // those are checked once the parent is known.
+    void CheckPlayArea(const NameExpander& object, const File& data, const ObjectInfo& info,
+                       const std::optional<std::string>& parent) {
+        const bool shooter = IEquals(info.type, "playareashooter");
+        const std::string areaLine = data.lines.size() >= 6 ? data.lines[5] : std::string("nothing");
+        if (IsNothing(areaLine) || Trim(areaLine).empty()) {
+            if (shooter)
+                Report(data, 6,
+                       "line 6 names no play-area data file: the shooter has no cell list and cannot start");
+        } else {
+            std::string areaName = object.LoadCurrentDirectory(areaLine);
+            if (Need(&data, 6, areaName) && shooter) CheckShooterArea(object, Read(areaName));
+        }
+        if (shooter)
+            CheckFormations();
+        else if (parent)
+            CheckCells(info, *parent);
+    }
+
+    void CheckShooterArea(const NameExpander& object, const File& area) {
+        if (area.lines.size() < 4) {
+            Report(area, static_cast<int>(std::max<size_t>(area.lines.size(), 1)),
+                   "the file ends before line 4, which names the shooter's cell list");
+            return;
+        }
+        const std::string& listLine = area.lines[3];
+        if (IsNothing(listLine) || Trim(listLine).empty()) {
+            Report(area, 4, "line 4 names no cell list: the shooter cannot start");
+            return;
+        }
+        std::string listName = object.LoadCurrentDirectory(listLine);
+        if (!Need(&area, 4, listName)) return;
+        const File& list = Read(listName);
+        struct Entry {
+            std::string name;
+            int line;
+        };
+        std::vector<Entry> entries;
+        for (size_t i = 0; i < list.lines.size(); ++i)
+            if (!Trim(list.lines[i]).empty())
+                entries.push_back({ExpandDirectoryMacros(object.Directory(), Trim(list.lines[i])),
+                                   static_cast<int>(i + 1)});
+        if (entries.size() < 3) {
+            Report(list, 1,
+                   "the cell list names " + std::to_string(entries.size()) +
+                       " cell files; the shooter needs at least 3: its ship, an enemy and the shot");
+            return;
+        }
+        static const CellRole kShip{"the shooter's ship", {"default"}, {"fire", "hit"}};
+        static const CellRole kEnemy{"a shooter enemy", {"default", "bad"}, {"hit"}};
+        static const CellRole kShot{"the shooter's shot", {"default", "bad"}, {}};
+        for (size_t k = 0; k < entries.size(); ++k) {
+            const Entry& entry = entries[k];
+            if (!Need(&list, entry.line, entry.name)) continue;
+            std::string kind = "cell" + std::to_string(k + 1);
+            if (k == 0)
+                CheckCell(entry.name, "cell1", "cell111", kShip);
+            else if (k + 1 == entries.size())
+                CheckCell(entry.name, "shot", "shot1", kShot);
+            else
+                CheckCell(entry.name, kind, kind + "1", kEnemy);
+        }
+    }
+
+    // The formations: pairs of numbers, each formation closed by "*"; line breaks separate like blanks.
+    void CheckFormations() {
+        if (formationsChecked_) return;
+        formationsChecked_ = true;
+        const std::string name = "\\info\\shooterdata.txt";
+        const File& file = Read(name);
+        if (!file.exists) {
+            ReportMissing(name);
+            return;
+        }
+        struct Piece {
+            std::string text;
+            int line;
+        };
+        std::vector<Piece> pieces;
+        for (size_t i = 0; i < file.lines.size(); ++i)
+            for (std::string& text : SplitNonEmpty(file.lines[i], " "))
+                pieces.push_back({std::move(text), static_cast<int>(i + 1)});
+        int formations = 0, points = 0, openLine = 0;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (pieces[i].text == "*") {
+                if (points == 0)
+                    Report(
+                        file, pieces[i].line,
+                        "a formation with no points: a game that picks it has no enemies and is won at once");
+                ++formations;
+                points = 0;
+                continue;
+            }
+            if (i + 1 >= pieces.size() || pieces[i + 1].text == "*") {
+                Report(file, pieces[i].line,
+                       "the value '" + pieces[i].text + "' has no partner after it and makes no point");
+                continue;
+            }
+            for (size_t k : {i, i + 1})
+                if (!ToInt16(pieces[k].text))
+                    Report(file, pieces[k].line,
+                           "'" + pieces[k].text + "' is not a whole number from -32768 to 32767");
+            if (points++ == 0) openLine = pieces[i].line;
+            ++i;
+        }
+        if (formations == 0)
+            Report(file, points > 0 ? openLine : 0,
+                   "no formation is closed by '*': the shooter cannot start");
+        else if (points > 0)
+            Report(file, openLine,
+                   "these points are not closed by '*': the formation they start is never used");
+    }
+
+    void CheckCells(const ObjectInfo& area, const std::string& parent) {
+        const bool bobbler = IEquals(area.type, "playareabobbler");
+        if (!checkedCells_.insert(Key(area.objectFile) + "|" + Key(parent)).second) return;
+        static const CellRole kGood{"a bobbler good cell", {"default"}, {"owww"}};
+        static const CellRole kBad{"a bobbler bad cell", {"default", "bad"}, {"owww", "hit"}};
+        static const CellRole kBrick{"a blinker brick", {"default", "bad"}, {"bounce"}};
+        static const CellRole kBall{"the blinker ball", {"default"}, {"bounce", "hit"}};
+        static const CellRole kPaddle{"the blinker paddle", {"default"}, {}};
+        struct Cell {
+            std::string file, type, name;
+            const CellRole* role;
+        };
+        std::vector<Cell> cells;
+        if (bobbler) {
+            cells.push_back({"gooddata.txt", "good", "cell1", &kGood});
+            for (int i = 1; i <= 6; ++i)
+                cells.push_back({"cell" + std::to_string(i) + "data.txt", "bad", "cell2", &kBad});
+        } else {
+            for (int i = 1; i <= 5; ++i)
+                cells.push_back({"cell" + std::to_string(i) + "data.txt", "cell1", "cell1", &kBrick});
+            cells.push_back({"balldata.txt", "shot", "shot1", &kBall});
+            cells.push_back({"paddledata.txt", "paddle", "paddle1", &kPaddle});
+        }
+        const File& objectFile = Read(area.objectFile);
+        for (const Cell& cell : cells) {
+            std::string name = "\\info\\" + parent + "\\" + cell.file;
+            if (Read(name).exists)
+                CheckCell(name, cell.type, cell.name, *cell.role);
+            else
+                Report(objectFile, 1,
+                       "missing file " + name + ", a cell file of this play area under '" + parent + "'");
+        }
+    }
+
+    // A cell's file is a data file; the rules enter its states and play its sounds by these names.
+    void CheckCell(const std::string& gameName, const std::string& type, const std::string& name,
+                   const CellRole& role) {
+        if (!checkedCellRoles_.insert(Key(platform::NormalizePath(gameName)) + "|" + role.what).second)
+            return;
+        const File& data = Read(gameName);
+        NameExpander cell(type, name, GetObjectDirectory(gamePath_ + gameName));
+        ObjectInfo info{name, type, {}, {}, {}, gameName};
+        ReadData(cell, data, info);
+        const std::string what = role.what;
+        for (const char* state : role.states)
+            if (!Has(info.states, state)) Report(data, 1, what + " needs the state '" + state + "'");
+        for (const char* sound : role.sounds)
+            if (!Has(info.sounds, sound))
+                Report(data, 3, what + " needs the sound state '" + sound + "' (runsound " + sound + ")");
+        auto blind = info.blind.find("default");
+        if (blind != info.blind.end())
+            Report(*blind->second.file, blind->second.line,
+                   "state 'default' shows no frame, so " + what + " is never seen or hit");
+    }
+
+    // ---- puzzles ----
+
+    // Line 6 of a puzzle's data file names its puzzle file; an easy game reads it from the InfoEasy tree.
+    void CheckPuzzle(const NameExpander& object, const File& data, const ObjectInfo& info) {
+        if (!ToInt32(SF_splitRight(info.name, "Puzzle")))
+            Report(Read(info.objectFile), 2,
+                   "the puzzle's name '" + info.name +
+                       "' has no number after 'Puzzle', so solving it shows no invention");
+        if (!Has(info.sounds, "highlight2"))
+            Report(data, 3,
+                   "the puzzle needs the sound state 'highlight2', which it plays whenever a piece acts on "
+                   "a flow");
+        // Every piece, from the file or placed by the player, loads the piece object.
+        if (!Read(PuzzleObject::kPieceFile).exists) ReportMissing(PuzzleObject::kPieceFile);
+        std::string line = data.lines.size() >= 6 ? data.lines[5] : std::string("nothing");
+        if (IsNothing(line) || IEquals(line, "unused") || Trim(line).empty()) return;
+        line = SF_replace(line, "<objectname>", info.name);
+        std::vector<std::string> variants{line};
+        std::string easy = SF_replace(line, "Info", "InfoEasy");
+        if (easyTree_ && easy != line) variants.push_back(easy);
+        for (const std::string& variant : variants) {
+            std::string name = object.LoadCurrentDirectory(variant);
+            if (Need(&data, 6, name)) CheckPuzzleFile(Read(name));
+        }
+    }
+
+    // Six header lines and one more, then pieces until "endobjectdefinitions": a piece is its type line, 18
+    // lines of fields, its layers up to "endlayers" and two lines more. The game keeps every piece it read
+    // whole and drops the one the file cuts short.
+    void CheckPuzzleFile(const File& file) {
+        if (!checkedPuzzleFiles_.insert(Key(file.shown)).second) return;
+        const size_t n = file.lines.size();
+        size_t i = 7;
+        while (i < n && !IEquals(file.lines[i], "endobjectdefinitions")) {
+            const size_t first = i;
+            if (n - first - 1 < 18) {
+                Report(file, static_cast<int>(first + 1),
+                       "record cut short: a piece has 19 lines before its layers, the file ends after " +
+                           std::to_string(n - first));
+                return;
+            }
+            size_t end = first + 19;
+            while (end < n && !IEquals(file.lines[end], "endlayers"))
+                ++end;
+            if (end == n) {
+                Report(file, static_cast<int>(first + 1),
+                       "record cut short: the piece '" + file.lines[first] + "' has no 'endlayers' line");
+                return;
+            }
+            CheckPiece(file, first);
+            i = end + 3;
+        }
+        if (i >= n) Report(file, static_cast<int>(n), "the puzzle file ends before 'endobjectdefinitions'");
+    }
+
+    static bool FlowRulesKnow(std::string_view type) {
+        static const char* const kWords = "lpipe reverselpipe spipe leftmirror rightmirror "
+                                          "solidtoliquidpipe liquidtogaspipe gastoliquidpipe "
+                                          "liquidtosolidpipe solidobstacle solidliquidobstacle allobstacle "
+                                          "obstacle obstaclerock BlueBlocker YellowBlocker RedBlocker "
+                                          "AllBlocker BlueAdder BlueSubtractor YellowAdder "
+                                          "YellowSubtractor RedAdder RedSubtractor goal";
+        static const std::vector<std::string> kTypes = SplitNonEmpty(kWords, " ");
+        for (const std::string& known : kTypes)
+            if (IEquals(type, known)) return true;
+        return IContains(type, "filter") || IContains(type, "factory") || IsFlow(type);
+    }
+
+    static bool IsFlow(std::string_view type) {
+        return IContains(type, "light") || IContains(type, "matter");
+    }
+
+    void CheckPiece(const File& file, size_t first) {
+        const std::string& type = file.lines[first];
+        auto field = [&](size_t k) -> const std::string& { return file.lines[first + 1 + k]; };
+        auto at = [&](size_t k) { return static_cast<int>(first + 2 + k); };
+        struct Number {
+            size_t k;
+            const char* what;
+            double offset; // added before rounding, as the board's own offset is
+        };
+        static const Number kNumbers[] = {
+            {0, "velocity x", 0}, {1, "velocity y", 0},  {2, "acceleration x", 0}, {3, "acceleration y", 0},
+            {4, "mass", 0},       {6, "x position", 75}, {7, "y position", 90},    {8, "grid x", 0},
+            {9, "grid y", 0},     {10, "temperature", 0}};
+        std::optional<double> grid[2];
+        for (const Number& number : kNumbers) {
+            auto value = ToDouble(field(number.k));
+            double whole = value ? RoundHalfEven(*value + number.offset) : 0;
+            if (!value || whole < INT16_MIN || whole > INT16_MAX) {
+                Report(file, at(number.k),
+                       std::string("the ") + number.what + " '" + field(number.k) +
+                           "' is not a number from -32768 to 32767");
+                continue;
+            }
+            if (number.k == 8 || number.k == 9) grid[number.k - 8] = whole;
+        }
+        for (size_t k : {size_t{5}, size_t{12}})
+            if (!ToBool(field(k)))
+                Report(file, at(k),
+                       std::string("the ") + (k == 5 ? "movable" : "visible") + " flag '" + field(k) +
+                           "' is not True, False or a number");
+        if (grid[0] && (*grid[0] < 0 || *grid[0] > 11))
+            Report(file, at(8),
+                   "the grid x '" + field(8) + "' lies outside the board, whose columns are 0 to 11");
+        if (grid[1] && (*grid[1] < 0 || *grid[1] > 7))
+            Report(file, at(9),
+                   "the grid y '" + field(9) + "' lies outside the board, whose rows are 0 to 7");
+
+        // Only pieces that are not movable follow the flow rules; the player drags the movable ones.
+        const bool movable = ToBool(field(5)).value_or(false);
+        const bool flow = IsFlow(type);
+        if (flow && movable)
+            Report(file, at(5), "a flow piece that is movable never meets the pieces in its way");
+        const ObjectInfo* piece = PieceObject(type);
+        if (!piece) return;
+        if (!Has(piece->states, type)) {
+            if (FlowRulesKnow(type))
+                Report(file, static_cast<int>(first + 1),
+                       "the piece object has no state '" + type + "' for this piece type");
+            else
+                Report(file, static_cast<int>(first + 1),
+                       "unknown piece type '" + type +
+                           "': the flow rules do not know it and the piece object has no state of that name");
+            return;
+        }
+        // A piece shows its type's state: a flow piece meets others by its frames, the player picks a
+        // movable one up by them.
+        auto blind = piece->blind.find(Key(type));
+        if (blind == piece->blind.end() || (!flow && !movable) || (flow && movable)) return;
+        Report(*blind->second.file, blind->second.line,
+               "state '" + type + "' shows no frame, so " +
+                   (flow ? "a flow piece of this type never meets another piece"
+                         : "a movable piece of this type cannot be picked up"));
+    }
+
+    // The piece object as a piece of the given type loads it (the type can take part in its file names).
+    const ObjectInfo* PieceObject(const std::string& type) {
+        const std::string name = PuzzleObject::kPieceFile;
+        if (!Read(name).exists) {
+            ReportMissing(name);
+            return nullptr;
+        }
+        auto found = pieceObjects_.find(Key(type));
+        if (found != pieceObjects_.end()) return &found->second;
+        NameExpander piece(type, "puzzlepiece1", GetObjectDirectory(gamePath_ + name));
+        ObjectInfo info{"puzzlepiece1", type, {}, {}, {}, name};
+        ReadData(piece, Read(name), info);
+        return &pieceObjects_.emplace(Key(type), std::move(info)).first->second;
     }
 
     // ---- scripts ----
@@ -714,6 +1099,10 @@ private:
     std::vector<std::string> loading_;
     Names catalogue_, globalSounds_, globalScripts_, globalPictures_, checkedPictures_;
     std::map<std::string, ObjectInfo> globalObjects_;
+    bool easyTree_ = false;
+    bool formationsChecked_ = false;
+    std::set<std::string> checkedCells_, checkedCellRoles_, checkedPuzzleFiles_;
+    std::map<std::string, ObjectInfo> pieceObjects_; // by piece type
 };
 
 } // namespace
