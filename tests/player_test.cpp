@@ -256,5 +256,32 @@ TEST_F(PlayerFixture, MonkeyPlaysForItsTimeAndStartsTheGameAgainWhenItEnds) {
     EXPECT_EQ(again.str(), out.str());
 }
 
+TEST_F(PlayerFixture, MonkeyStopsAtABrokenInvariantAndNamesTheLastEvents) {
+    // The door asks for a cursor that no global object draws: the game goes on without a cursor.
+    game.Object({"\\Info\\Screens\\introscreen",
+                 "button",
+                 "door",
+                 100,
+                 100,
+                 0xff0000,
+                 {"begin", "if action = *mouseclick", "mtp cursor_nothere", "endif", "end"},
+                 false,
+                 {},
+                 ""});
+    Options options;
+    options.gameDir = dir.path();
+    options.seed = 3;
+    options.monkeyMs = 10 * 60 * 1000;
+    std::ostringstream out, err;
+    Outcome outcome = Play(options, {}, out, err);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.endReason, "invariant");
+    EXPECT_LT(outcome.gameMs, options.monkeyMs);
+    EXPECT_THAT(err.str(), HasSubstr("there is no cursor object for the cursor 'nothere'")) << err.str();
+    EXPECT_THAT(err.str(), HasSubstr("last events:\n")) << err.str();
+    EXPECT_THAT(err.str(), HasSubstr(" message cursor_nothere\n")) << err.str();
+    EXPECT_EQ(dir.Read("GameRunning.txt"), "Off\r\n"); // the game was still stopped as it stops
+}
+
 } // namespace
 } // namespace cb::player

@@ -1,6 +1,7 @@
 // The headless player: script reading, the game run on the deterministic platform, the trace and the monkey.
 #include "player.h"
 
+#include "flow/gamelogic.h"
 #include "flow/gamestart.h"
 #include "flow/settings.h"
 #include "objects/globals.h"
@@ -13,6 +14,7 @@
 #include "text/trace.h"
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -139,11 +141,47 @@ private:
     std::mt19937 engine_;
 };
 
+// The headless display that lets the run look at the game after every frame it presents.
+class WatchedDisplay : public platform::HeadlessDisplay {
+public:
+    std::function<void()> afterFrame;
+    void Present(const platform::FrameView& frame) override {
+        HeadlessDisplay::Present(frame);
+        if (afterFrame) afterFrame();
+    }
+};
+
+// What must hold whenever the game runs: the screen shown, the tool bar and the cursor layer loaded, turned
+// on and not free to be unloaded; a cursor object in the cursor layer. "" when all is well.
+std::string BrokenInvariant(const GameLogicLayer& layer) {
+    const ScreenKeeper* keeper = layer.Keeper();
+    auto screen = [keeper](const char* what, const GameObjectPtr& it) -> std::string {
+        if (!it) return std::string("there is no ") + what;
+        const std::string named = std::string(what) + " '" + it->ObjectName + "'";
+        if (!it->ObjectOn) return named + " is turned off";
+        if (!keeper) return "";
+        if (!keeper->IsLoaded(it)) return named + " has been unloaded from the screen cache";
+        const ScreenCacheEntry* entry = keeper->Cache().Find(it->ObjectName);
+        if (entry && entry->m_bIsReleased) return named + " is marked free to release";
+        return "";
+    };
+    for (auto [what, it] : {std::pair{"shown screen", layer.CurrentScreen()},
+                            {"tool bar", layer.ToolsScreen()},
+                            {"cursor layer", layer.CursorsScreen()}}) {
+        std::string broken = screen(what, it);
+        if (!broken.empty()) return broken;
+    }
+    if (!layer.Cursor()) return "there is no cursor object for the cursor '" + layer.CursorName() + "'";
+    if (!layer.CursorsScreen()->Children().Contains(layer.Cursor()->ObjectName))
+        return "the cursor object '" + layer.Cursor()->ObjectName + "' is not in the cursor layer";
+    return "";
+}
+
 class Run {
 public:
     Run(const Options& options, std::ostream& trace, std::ostream& errors)
         : options_(options), trace_(trace), errors_(errors), platform_(options.seed),
-          boxes_(platform_.messages) {
+          boxes_(platform_.messages), checking_(options.checkInvariants && options.monkeyMs > 0) {
         platform::Services services = platform::Current();
         services.messages = &boxes_;
         platform::Install(services);
@@ -157,8 +195,10 @@ public:
         SaveOptions();
         // Safe mode plays the run on "Easy" without changing the saved choice.
         if (SafeMode) DifficultyLevel = "Easy";
-        display_ = std::make_unique<platform::HeadlessDisplay>();
+        display_ = std::make_unique<WatchedDisplay>();
+        if (checking_) display_->afterFrame = [this] { Check("after a frame"); };
         ended_ = false;
+        launchedAt_ = Now();
         ++outcome_.launches;
         if (!LaunchGame(*display_, nullptr, [this] { ended_ = true; })) {
             ended_ = true;
@@ -169,6 +209,7 @@ public:
 
     // Runs one step; false when the game has ended.
     bool Do(const Step& step) {
+        if (checking_) Remember(Describe(step));
         switch (step.kind) {
         case Step::Kind::Wait:
             Wait(step.ms);
@@ -197,8 +238,12 @@ public:
             break;
         }
         audio_.CatchUp();
+        if (checking_) Check("after " + Describe(step));
         return !ended_;
     }
+
+    // Why the run broke an invariant; "" while none is broken.
+    const std::string& Broken() const { return broken_; }
 
     // Ends a game still running, as closing its window does.
     void Stop() {
@@ -224,11 +269,59 @@ public:
 
 private:
     void Emit(std::string_view kind, std::string_view text) {
-        trace_ << platform_.timers.NowMs() << ' ' << kind << ' ' << TraceText(kind, text, GamePath) << '\n';
+        std::string line = std::to_string(platform_.timers.NowMs());
+        line.append(" ").append(kind).append(" ").append(TraceText(kind, text, GamePath));
+        trace_ << line << '\n';
+        if (checking_) Remember(std::move(line));
+    }
+
+    static std::string Describe(const Step& step) {
+        switch (step.kind) {
+        case Step::Kind::Wait:
+            return "wait " + std::to_string(step.ms);
+        case Step::Kind::Move:
+            return "move " + std::to_string(step.x) + " " + std::to_string(step.y);
+        case Step::Kind::Click:
+            return "click " + std::to_string(step.x) + " " + std::to_string(step.y);
+        case Step::Kind::Key:
+            return "key " + std::to_string(step.key);
+        case Step::Kind::Answer:
+            return "answer";
+        case Step::Kind::Shot:
+            return "shot " + step.name;
+        case Step::Kind::Quit:
+            return "quit";
+        }
+        return "?";
+    }
+
+    // The last events and steps, for the message of a broken invariant.
+    void Remember(std::string what) {
+        recent_.push_back(std::move(what));
+        if (recent_.size() > kRecentEvents) recent_.pop_front();
+    }
+
+    // Looks at the running game; the first broken invariant is kept, with what led to it.
+    void Check(const std::string& when) {
+        if (ended_ || !broken_.empty() || !display_) return;
+        std::string broken;
+        if (auto layer = TheGameLogicLayer)
+            broken = BrokenInvariant(*layer);
+        else
+            broken = "the game runs without its logic layer";
+        const int64_t due = (Now() - launchedAt_) / 50;
+        if (broken.empty() && display_->PresentedFrames() < due)
+            broken = "frame " + std::to_string(display_->PresentedFrames() + 1) +
+                     " of this start was not presented";
+        if (broken.empty()) return;
+        broken_ = "invariant broken at " + std::to_string(Now()) + " ms, " + when + ": " + broken +
+                  "\nlast events:";
+        for (const std::string& event : recent_)
+            broken_.append("\n  ").append(event);
     }
 
     void Wait(int64_t ms) {
-        while (ms > 0 && !ended_) {
+        while (ms > 0 && !ended_ && broken_.empty()) {
             int64_t slice = std::min(ms, kWaitSlice);
             platform_.timers.Advance(slice);
             audio_.CatchUp();
@@ -258,9 +351,14 @@ private:
     platform::HeadlessPlatform platform_;
     TracingMessageBoxes boxes_;
     platform::HeadlessAudio audio_;
-    std::unique_ptr<platform::HeadlessDisplay> display_;
+    std::unique_ptr<WatchedDisplay> display_;
+    const bool checking_; // the monkey's invariant checks
     bool ended_ = true;
+    int64_t launchedAt_ = 0;
+    std::deque<std::string> recent_;
+    std::string broken_;
     Outcome outcome_;
+    static constexpr size_t kRecentEvents = 16;
 };
 
 } // namespace
@@ -389,11 +487,17 @@ Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostrea
             }
         }
         run.Do(monkey.Next());
+        if (!run.Broken().empty()) break;
         if (heapAfterWarmUp == 0 && run.Now() >= warmedUp) heapAfterWarmUp = LiveHeapBytes();
         if (heapAfterWarmUp != 0) heapPeak = std::max(heapPeak, LiveHeapBytes());
     }
+    const bool broken = !run.Broken().empty();
+    if (broken) {
+        errors << "monkey: " << run.Broken() << '\n';
+        run.Result().exitCode = 1;
+    }
     run.Stop();
-    run.End("monkey");
+    run.End(broken ? "invariant" : "monkey");
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     Outcome& result = run.Result();
     result.heapAfterWarmUp = heapAfterWarmUp;

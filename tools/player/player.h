@@ -39,11 +39,15 @@ struct Options {
     // Random play instead of a script: moves, clicks and waits for this much game time, the game started
     // again whenever it ends. 0 plays the script.
     int64_t monkeyMs = 0;
+    // The monkey checks after every step and frame that the screen shown, the tool bar and the cursor
+    // layer are loaded, on and kept, that a cursor object is shown and that no frame was skipped; a
+    // broken invariant ends the run ("invariant") with a message naming the last events.
+    bool checkInvariants = true;
 };
 
 struct Outcome {
     int exitCode = 0;      // 0 when the run went through
-    std::string endReason; // "exitgame", "quit", "script", "monkey" or "launch failed"
+    std::string endReason; // "exitgame", "quit", "script", "monkey", "invariant" or "launch failed"
     int64_t gameMs = 0;    // game time covered
     int launches = 0;      // how often the game was started (the monkey restarts it)
     int64_t frames = 0;    // frames presented
