@@ -35,14 +35,14 @@ double FrameMemcpySeconds() {
 }
 
 void ReportRatio(benchmark::State& state) {
-    state.counters["x_frame_memcpy"] =
-        benchmark::Counter(FrameMemcpySeconds(),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["x_frame_memcpy"] = benchmark::Counter(
+        FrameMemcpySeconds(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 std::string Lines(std::initializer_list<std::string> lines) {
     std::string text;
-    for (const auto& l : lines) text += l + "\r\n";
+    for (const auto& l : lines)
+        text += l + "\r\n";
     return text;
 }
 
@@ -61,25 +61,27 @@ struct BusyGame {
         platform::Picture sheet{128, 64, std::vector<uint32_t>(128 * 64)};
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 128; ++x)
-                sheet.pixels[y * 128 + x] = (x - 32) * (x - 32) + (y - 32) * (y - 32) < 900 ? 0xFF20A0F0u : 0xFFC8C8C8u;
+                sheet.pixels[y * 128 + x] =
+                    (x - 32) * (x - 32) + (y - 32) * (y - 32) < 900 ? 0xFF20A0F0u : 0xFFC8C8C8u;
         platform::Pictures().SaveBmp(sheet, game.dir.path() + "/Info/pic.bmp");
         platform::Picture back{800, 600, std::vector<uint32_t>(800 * 600, 0xFF3080C0u)};
         platform::Pictures().SaveBmp(back, game.dir.path() + "/Info/back.bmp");
 
-        game.Raw("\\Info\\thing\\states.txt", Lines({"default", "nothing", "idle", "main", "", "", "open", "nothing",
-                                                     "idle", "main", "", ""}));
-        game.Raw("\\Info\\thing\\anim.txt",
-                 Lines({"\\Info\\pic.bmp", "\\Info\\thing\\frames.txt", "idle", "100", "loop", "nothing", "a b",
-                        "statedone"}));
-        game.Raw("\\Info\\thing\\frames.txt", Lines({"a", "\\Info\\thing\\regions.txt", "stable", "stable", "0", "0",
-                                                     "64", "64", "", "b", "nothing", "stable", "stable", "64", "0",
-                                                     "64", "64", ""}));
-        game.Raw("\\Info\\thing\\regions.txt", Lines({"knob", "0", "0", "20", "20", "body", "10", "10", "60", "60"}));
+        game.Raw("\\Info\\thing\\states.txt", Lines({"default", "nothing", "idle", "main", "", "", "open",
+                                                     "nothing", "idle", "main", "", ""}));
+        game.Raw("\\Info\\thing\\anim.txt", Lines({"\\Info\\pic.bmp", "\\Info\\thing\\frames.txt", "idle",
+                                                   "100", "loop", "nothing", "a b", "statedone"}));
+        game.Raw("\\Info\\thing\\frames.txt",
+                 Lines({"a", "\\Info\\thing\\regions.txt", "stable", "stable", "0", "0", "64", "64", "", "b",
+                        "nothing", "stable", "stable", "64", "0", "64", "64", ""}));
+        game.Raw("\\Info\\thing\\regions.txt",
+                 Lines({"knob", "0", "0", "20", "20", "body", "10", "10", "60", "60"}));
         game.Raw("\\Info\\thing\\scripts.txt", Lines({"main", "\\Info\\thing\\main.txt", ""}));
-        game.Raw("\\Info\\thing\\main.txt", Lines({"begin", "if action = knob*", "change open", "elseif action = *mouseclick",
-                                                   "change default", "else", "change <currentstate>", "endif", "end"}));
-        game.Raw("\\Info\\thing\\data.txt", Lines({"\\Info\\thing\\states.txt", "\\Info\\thing\\anim.txt", "nothing",
-                                                   "\\Info\\thing\\scripts.txt", ""}));
+        game.Raw("\\Info\\thing\\main.txt",
+                 Lines({"begin", "if action = knob*", "change open", "elseif action = *mouseclick",
+                        "change default", "else", "change <currentstate>", "endif", "end"}));
+        game.Raw("\\Info\\thing\\data.txt", Lines({"\\Info\\thing\\states.txt", "\\Info\\thing\\anim.txt",
+                                                   "nothing", "\\Info\\thing\\scripts.txt", ""}));
         std::string children;
         for (int i = 0; i < objects; ++i) {
             std::string name = "thing" + std::to_string(i);
@@ -89,12 +91,13 @@ struct BusyGame {
                         std::to_string((i * 53) % 540) + "\r\n";
         }
         game.Raw("\\Info\\busy\\children.txt", children);
-        game.Raw("\\Info\\backdrop\\data.txt", Lines({"\\Info\\thing\\states.txt", "\\Info\\backdrop\\anim.txt", "nothing",
-                                                      "nothing", ""}));
-        game.Raw("\\Info\\backdrop\\anim.txt",
-                 Lines({"\\Info\\back.bmp", "\\Info\\backdrop\\frames.txt", "idle", "100", "once", "nothing", "bg",
-                        "statedone"}));
-        game.Raw("\\Info\\backdrop\\frames.txt", Lines({"bg", "nothing", "0", "0", "0", "0", "800", "600", ""}));
+        game.Raw(
+            "\\Info\\backdrop\\data.txt",
+            Lines({"\\Info\\thing\\states.txt", "\\Info\\backdrop\\anim.txt", "nothing", "nothing", ""}));
+        game.Raw("\\Info\\backdrop\\anim.txt", Lines({"\\Info\\back.bmp", "\\Info\\backdrop\\frames.txt",
+                                                      "idle", "100", "once", "nothing", "bg", "statedone"}));
+        game.Raw("\\Info\\backdrop\\frames.txt",
+                 Lines({"bg", "nothing", "0", "0", "0", "0", "800", "600", ""}));
         for (const char* screen : {"busyroom", "otherroom", "tools", "cursors", "introscreen"}) {
             game.Raw(std::string("\\Info\\") + screen + ".txt",
                      Lines({"hall", screen, "0", "0", "800", "600", "\\Info\\backdrop\\data.txt",
@@ -103,8 +106,9 @@ struct BusyGame {
                                 : "nothing",
                             ""}));
         }
-        game.Raw("\\Info\\screens.txt", Lines({"\\Info\\busyroom.txt", "\\Info\\otherroom.txt", "\\Info\\tools.txt",
-                                               "\\Info\\cursors.txt", "\\Info\\introscreen.txt"}));
+        game.Raw("\\Info\\screens.txt",
+                 Lines({"\\Info\\busyroom.txt", "\\Info\\otherroom.txt", "\\Info\\tools.txt",
+                        "\\Info\\cursors.txt", "\\Info\\introscreen.txt"}));
         layer = std::make_shared<GameLogicLayer>();
         layer->Initialize(0);
         layer->TurnOn();
@@ -154,7 +158,8 @@ void BM_MessageDownThreeLevelsAndUp(benchmark::State& state) {
     level1->AddChildObject(level2);
     level2->AddChildObject(level3);
     top->TurnOn();
-    for (auto _ : state) top->HandleMessage("toobj_room_toobj_shelf_toobj_jar_nosuchverb_x", nullptr);
+    for (auto _ : state)
+        top->HandleMessage("toobj_room_toobj_shelf_toobj_jar_nosuchverb_x", nullptr);
     ReportRatio(state);
 }
 BENCHMARK(BM_MessageDownThreeLevelsAndUp)->UseRealTime();
@@ -170,6 +175,21 @@ void BM_CachedScreenChange(benchmark::State& state) {
     ReportRatio(state);
 }
 BENCHMARK(BM_CachedScreenChange)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same as the game runs it: the saved game written at every change is handed to the writer thread.
+void BM_CachedScreenChangeWritingInBackground(benchmark::State& state) {
+    BusyGame busy;
+    platform::Files().SetWritesInBackground(true);
+    busy.layer->HandleMessage("cs_otherroom", nullptr);
+    bool other = false;
+    for (auto _ : state) {
+        busy.layer->HandleMessage(other ? "cs_otherroom" : "cs_busyroom", nullptr);
+        other = !other;
+    }
+    platform::Files().SetWritesInBackground(false);
+    ReportRatio(state);
+}
+BENCHMARK(BM_CachedScreenChangeWritingInBackground)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_UncachedScreenLoad200Objects(benchmark::State& state) {
     BusyGame busy;
@@ -188,7 +208,8 @@ BENCHMARK(BM_UncachedScreenLoad200Objects)->UseRealTime()->Unit(benchmark::kMill
 
 void BM_BusyFrame(benchmark::State& state) {
     BusyGame busy;
-    for (auto _ : state) busy.layer->draw();
+    for (auto _ : state)
+        busy.layer->draw();
     ReportRatio(state);
 }
 BENCHMARK(BM_BusyFrame)->UseRealTime();

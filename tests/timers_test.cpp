@@ -1,5 +1,5 @@
 // Tests of the timer services: the virtual timers' order and ties, killing from inside callbacks,
-// identifiers, and the Qt timers on a real event loop.
+// identifiers, and the game clock that moves them with the wall clock on a real event loop.
 #include "platform/headless/headless.h"
 #include "platform/qt/platform_qt.h"
 
@@ -20,16 +20,14 @@ namespace {
 struct Fired {
     std::string name;
     int64_t at;
-    bool operator==(const Fired &) const = default;
+    bool operator==(const Fired&) const = default;
 };
 
-std::ostream &operator<<(std::ostream &out, const Fired &f) {
-    return out << f.name << "@" << f.at;
-}
+std::ostream& operator<<(std::ostream& out, const Fired& f) { return out << f.name << "@" << f.at; }
 
 class VirtualTimerTest : public ::testing::Test {
 protected:
-    TimerId StartLogged(const std::string &name, int32_t interval) {
+    TimerId StartLogged(const std::string& name, int32_t interval) {
         return timers.Start(interval, [this, name] { fired.push_back({name, timers.NowMs()}); });
     }
 
@@ -126,7 +124,8 @@ TEST_F(VirtualTimerTest, IsTheClockOfTheHeadlessPlatform) {
     EXPECT_EQ(Time().NowMs(), 200);
 }
 
-// The real timers run on a Qt event loop; the checks count callbacks and never measure time.
+// The game clock runs on a Qt event loop; the checks count callbacks and game times and never measure the
+// wall clock.
 class QtTimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -162,12 +161,12 @@ protected:
 
     int argc = 1;
     char name[16] = "cb_tests";
-    char *argv[2] = {name, nullptr};
+    char* argv[2] = {name, nullptr};
     std::unique_ptr<QCoreApplication> app;
 };
 
 TEST_F(QtTimerTest, KillInsideCallbacksStopsTimersForGood) {
-    QtTimers timers;
+    GameClock timers;
     int own = 0, other = 0;
     TimerId self = 0, victim = 0;
     victim = timers.Start(1, [&] { ++other; });
@@ -188,7 +187,7 @@ TEST_F(QtTimerTest, KillInsideCallbacksStopsTimersForGood) {
 }
 
 TEST_F(QtTimerTest, CallbacksNeverOverlap) {
-    QtTimers timers;
+    GameClock timers;
     int inside = 0, overlaps = 0, outerCalls = 0, innerCalls = 0;
     TimerId outer = 0;
     outer = timers.Start(1, [&] {
@@ -209,8 +208,47 @@ TEST_F(QtTimerTest, CallbacksNeverOverlap) {
     EXPECT_EQ(overlaps, 0);
 }
 
+TEST_F(QtTimerTest, TicksComeAtTheirOwnGameTimesHoweverLateTheLoopIs) {
+    GameClock timers;
+    std::vector<int64_t> at;
+    int64_t start = 0;
+    timers.Start(20, [&] {
+        at.push_back(timers.NowMs() - start);
+        if (at.size() == 2) {
+            // A slow callback: the loop wakes late, the ticks it missed come at once, each at its time.
+            QEventLoop busy;
+            QTimer::singleShot(70, &busy, &QEventLoop::quit);
+            busy.exec();
+        }
+    });
+    start = timers.NowMs(); // the game time the timer counts from
+    ASSERT_TRUE(RunUntil([&] { return at.size() >= 8; }));
+    for (size_t i = 0; i < at.size(); ++i)
+        EXPECT_EQ(at[i], 20 * static_cast<int64_t>(i + 1)) << i;
+}
+
+TEST_F(QtTimerTest, PausedNoTimerFiresAndGameTimeStandsStill) {
+    GameClock timers;
+    int ticks = 0;
+    timers.Start(5, [&] { ++ticks; });
+    ASSERT_TRUE(RunUntil([&] { return ticks >= 3; }));
+    timers.SetPaused(true);
+    const int ticksAtPause = ticks;
+    const int64_t timeAtPause = timers.NowMs();
+    Drain(100);
+    timers.CatchUp(); // as an input arriving while paused would
+    EXPECT_EQ(ticks, ticksAtPause);
+    EXPECT_EQ(timers.NowMs(), timeAtPause);
+
+    // Back: the time away does not count, so no burst of missed ticks arrives.
+    timers.SetPaused(false);
+    timers.CatchUp();
+    EXPECT_LT(timers.NowMs() - timeAtPause, 50);
+    ASSERT_TRUE(RunUntil([&] { return ticks >= ticksAtPause + 3; }));
+}
+
 TEST_F(QtTimerTest, IdentifiersAreNonZeroAndUnique) {
-    QtTimers timers;
+    GameClock timers;
     std::set<TimerId> ids;
     for (int i = 0; i < 50; ++i) {
         TimerId id = timers.Start(1000, [] {});

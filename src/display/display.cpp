@@ -8,7 +8,7 @@ namespace cb {
 using platform::kFrameHeight;
 using platform::kFrameWidth;
 
-void Display::CreateBackSurface(const platform::PixelMasks &masks) {
+void Display::CreateBackSurface(const platform::PixelMasks& masks) {
     back_ = Surface(kFrameWidth, kFrameHeight, masks);
     scales_ = ReadPixelFormat(back_.Masks());
 }
@@ -77,8 +77,18 @@ std::shared_ptr<Surface> Display::LoadPictureSurface(std::string_view path) cons
 
 void Display::Present() {
     if (path_ == DisplayPath::None) return;
+    const int64_t now = overlay_ ? platform::Time().NowMs() : 0;
+    Rect area = overlay_ ? overlay_->Area(now) : Rect{};
+    if (!area.IsEmpty()) {
+        if (covered_.Width() != area.Width() || covered_.Height() != area.Height() ||
+            covered_.Masks() != back_.Masks())
+            covered_ = Surface(area.Width(), area.Height(), back_.Masks());
+        Blit(covered_, 0, 0, back_, area, Keying::Opaque);
+        overlay_->Draw(back_, now);
+    }
     device_.Present(
         platform::FrameView{back_.Row(0), back_.Width(), back_.Height(), back_.Pitch(), back_.Masks()});
+    if (!area.IsEmpty()) Blit(back_, area.left, area.top, covered_, covered_.Bounds(), Keying::Opaque);
 }
 
 void Display::Shutdown() {

@@ -12,6 +12,16 @@
 
 namespace cb {
 
+// Something drawn over the finished picture just before it is shown (the volume indicator), outside the
+// game's own drawing: the covered part of the back surface is put back afterwards.
+class Overlay {
+public:
+    virtual ~Overlay() = default;
+    // The part of the picture it covers now; empty when it shows nothing.
+    virtual Rect Area(int64_t nowMs) const = 0;
+    virtual void Draw(Surface& surface, int64_t nowMs) const = 0;
+};
+
 enum class DisplayPath {
     None,       // not set up, or no display could be opened at all
     FullScreen, // pictures drawn with their colour key, the picture shown over the whole screen
@@ -20,9 +30,9 @@ enum class DisplayPath {
 
 class Display {
 public:
-    explicit Display(platform::DisplayDevice &device) : device_(device) {}
-    Display(const Display &) = delete;
-    Display &operator=(const Display &) = delete;
+    explicit Display(platform::DisplayDevice& device) : device_(device) {}
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
 
     // The full-screen set-up at colorDepth bits (32, or 16). A 32-bit mode that is refused falls back
     // to 16 bits silently; anything else that fails warns the player (naming supportEmail) and runs
@@ -39,19 +49,21 @@ public:
     // The transparent colour: RGB(200, 200, 200) as a back-surface pixel on the full-screen path, as the
     // plain colour value on the window path (where it is compared with Surface::ColorAt).
     uint32_t ColorKey() const { return colorKey_; }
-    const PixelFormatScales &Scales() const { return scales_; }
+    const PixelFormatScales& Scales() const { return scales_; }
     uint32_t ColorToPixel(Color color) const { return cb::ColorToPixel(scales_, color); }
 
     // The 800 x 600 surface a frame is drawn onto. It is never cleared: each frame draws over the last.
-    Surface &BackSurface() { return back_; }
-    const platform::PixelMasks &Masks() const { return back_.Masks(); }
+    Surface& BackSurface() { return back_; }
+    const platform::PixelMasks& Masks() const { return back_.Masks(); }
 
     // A picture file in the back surface's format, its colour key set to ColorKey on the full-screen
     // path; null when the file cannot be read.
     std::shared_ptr<Surface> LoadPictureSurface(std::string_view path) const;
 
-    // Shows the back surface as it is now: once per frame, after every tree has drawn itself.
+    // Shows the back surface as it is now: once per frame, after every tree has drawn itself. An overlay
+    // is drawn over it for the presentation only.
     void Present();
+    void SetOverlay(const Overlay* overlay) { overlay_ = overlay; }
     // Gives the display back at shutdown. Nothing is presented afterwards.
     void Shutdown();
     // The system's mouse pointer over the game (hidden while the game draws its own cursor objects).
@@ -59,14 +71,16 @@ public:
 
 private:
     bool FallBackToWindow(std::string_view supportEmail);
-    void CreateBackSurface(const platform::PixelMasks &masks);
+    void CreateBackSurface(const platform::PixelMasks& masks);
 
-    platform::DisplayDevice &device_;
+    platform::DisplayDevice& device_;
     DisplayPath path_ = DisplayPath::None;
     bool fullScreenMode_ = true;
     uint32_t colorKey_ = kTransparentColor;
     PixelFormatScales scales_;
     Surface back_;
+    const Overlay* overlay_ = nullptr;
+    Surface covered_; // what the overlay covers, put back after the presentation
 };
 
 } // namespace cb

@@ -219,6 +219,7 @@ void GameLogicLayer::HandleMessage(const std::string& message, GameObject* child
         m_ptrPreviousScreen.reset();
         Trace("screen", m_ptrCurrentScreen->ObjectName);
         m_ptrCurrentScreen->TurnOn();
+        SaveProgress();
     } else if (IEquals(verb, "cs")) {
         ChangeScreen(word);
     } else if (IEquals(verb, "removeobj")) {
@@ -332,6 +333,13 @@ void GameLogicLayer::ChangeScreen(const std::string& name) {
         SendToCurrent("toobj_doctor_runstate_floordone");
         m_bFloorDone = false;
     }
+    SaveProgress();
+}
+
+void GameLogicLayer::SaveProgress() {
+    // Written whole at every screen change, so a crash or a power cut loses at most the current screen;
+    // after "resetgame" nothing is written, as at the stop.
+    if (!m_bResetGame && m_ptrScreenKeeper) m_ptrScreenKeeper->SaveGame(kSavedGameFile, true);
 }
 
 void GameLogicLayer::ToolHandshake(const std::vector<std::string>& tokens) {

@@ -55,6 +55,7 @@ public:
 private:
     void ChangeCursor(const std::string& name);
     void ChangeScreen(const std::string& name);
+    void SaveProgress();
     void ToolHandshake(const std::vector<std::string>& tokens);
     void Subgame(const std::string& word);
     void Deliver(int16_t x, int16_t y, const std::string& action, bool click);

@@ -5,13 +5,14 @@
 #include "flow/gamelogic.h"
 #include "flow/screen.h"
 #include "flow/settings.h"
+#include "flow/soundcontrols.h"
 #include "kinds/kinds.h"
-#include "puzzles/puzzle.h"
-#include "subgames/playarea.h"
 #include "objects/drawing.h"
 #include "objects/factory.h"
 #include "objects/globalloaders.h"
 #include "objects/globals.h"
+#include "puzzles/puzzle.h"
+#include "subgames/playarea.h"
 #include "text/convert.h"
 #include "text/eventlog.h"
 #include "text/strings.h"
@@ -20,6 +21,7 @@
 namespace cb {
 
 std::unique_ptr<Display> TheDisplay;
+std::unique_ptr<SoundControls> TheSoundControls;
 
 namespace {
 std::function<void()> ExitHandler;
@@ -59,7 +61,8 @@ void RegisterEngineKinds() {
     RegisterPuzzleKinds();
 }
 
-bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::function<void()> onExit) {
+bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::function<void()> onExit,
+                const LaunchHooks& hooks) {
     ProgressBar progress(view);
     progress.TurnOnProgressBar();
     progress.RegisterTick();
@@ -84,6 +87,9 @@ bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::functi
         return false;
     }
     ActiveDisplay = TheDisplay.get();
+    TheSoundControls = std::make_unique<SoundControls>();
+    TheSoundControls->Start();
+    TheDisplay->SetOverlay(&TheSoundControls->Indicator());
 
     auto tick = [&progress] { progress.RegisterTick(); };
     LoadGlobalSoundStates(tick);
@@ -107,17 +113,23 @@ bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::functi
     // The game window's events reach the game only while a game runs.
     platform::DisplayInput input;
     input.mouseMove = [](int x, int y) {
-        if (auto layer = TheGameLogicLayer) layer->MapMouseCoords(static_cast<int16_t>(x), static_cast<int16_t>(y));
+        if (auto layer = TheGameLogicLayer)
+            layer->MapMouseCoords(static_cast<int16_t>(x), static_cast<int16_t>(y));
     };
     input.mouseDown = [](int x, int y, platform::MouseButton) {
-        if (auto layer = TheGameLogicLayer) layer->MapMouseClick(static_cast<int16_t>(x), static_cast<int16_t>(y));
+        if (auto layer = TheGameLogicLayer)
+            layer->MapMouseClick(static_cast<int16_t>(x), static_cast<int16_t>(y));
     };
     input.keyPress = [](int charCode) {
-        if (charCode != 27) return;
-        if (auto layer = TheGameLogicLayer) layer->HandleMessage("exitondemand", nullptr);
+        if (!TheGameLogicLayer) return;
+        if (charCode == 27) {
+            TheGameLogicLayer->HandleMessage("exitondemand", nullptr);
+            return;
+        }
+        if (TheSoundControls) TheSoundControls->HandleKey(charCode);
     };
     input.closeRequested = [] { ShutDownGame(); };
-    device.SetInput(std::move(input));
+    device.SetInput(hooks.wrapInput ? hooks.wrapInput(std::move(input)) : std::move(input));
     return true;
 }
 
@@ -142,8 +154,12 @@ void ShutDownGame() {
     AnimationTimers().clear();
     EventLog.reset();
     ActiveDisplay = nullptr;
-    if (TheDisplay) TheDisplay->Shutdown();
+    if (TheDisplay) {
+        TheDisplay->SetOverlay(nullptr);
+        TheDisplay->Shutdown();
+    }
     TheDisplay.reset();
+    TheSoundControls.reset();
     if (auto exit = std::move(ExitHandler)) exit();
 }
 

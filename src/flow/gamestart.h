@@ -12,6 +12,7 @@
 namespace cb {
 
 class Display;
+class SoundControls;
 
 // What shows the loading progress: the progress window in the game, nothing in tests.
 class ProgressView {
@@ -45,9 +46,20 @@ extern std::unique_ptr<Display> TheDisplay;
 // Makes every object kind of the engine known to the object factory.
 void RegisterEngineKinds();
 
+// The sound keys of the running game; nullptr before the start and after the stop.
+extern std::unique_ptr<SoundControls> TheSoundControls;
+
+// What the program around the game may add to a start.
+struct LaunchHooks {
+    // Gets the game's own input handlers and returns what the device is to call instead (to catch the
+    // clock up, record, or watch first); unset, the device calls the game's handlers directly.
+    std::function<platform::DisplayInput(platform::DisplayInput)> wrapInput;
+};
+
 // Starts the game on device. False when no display could be opened (the player has been told); the program
 // should then end. onExit runs after the game stop has finished (it ends the program).
-bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::function<void()> onExit);
+bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::function<void()> onExit,
+                const LaunchHooks& hooks = {});
 // The game stop: crash marker "Off", the logic layer saved and released, the globals released, the display
 // given back, then onExit. Safe to call more than once.
 void ShutDownGame();

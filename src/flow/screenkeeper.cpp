@@ -124,7 +124,7 @@ void ScreenKeeper::ReleaseScreen(const GameObjectPtr& screen) {
     m_cScreenCache.Remove(held->ObjectName);
 }
 
-bool ScreenKeeper::SaveGame(const std::string& fileName) {
+bool ScreenKeeper::SaveGame(const std::string& fileName, bool inBackground) {
     for (const auto& entry : m_cScreenCache)
         SaveScreen(entry.value.m_ptrGameObject);
     auto file = OpenTextFileOrWarn(GamePath + "\\" + fileName, kForWriting, true);
@@ -139,7 +139,7 @@ bool ScreenKeeper::SaveGame(const std::string& fileName) {
     }
     file->WriteLine("end");
     // The file replaces the old one only now, whole: a crash before this leaves the last save intact.
-    bool saved = file->Close();
+    bool saved = inBackground ? file->CloseInBackground() : file->Close();
     if (!saved) LogEvent("The game could not be saved to " + fileName, kError);
     return saved;
 }

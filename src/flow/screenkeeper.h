@@ -38,8 +38,9 @@ public:
     void SaveScreen(const GameObjectPtr& screen);
     void LoadScreen(const GameObjectPtr& screen);
     void ReleaseScreen(const GameObjectPtr& screen);
-    // Writes every screen's saved state to GamePath\fileName; false when it could not be written.
-    bool SaveGame(const std::string& fileName);
+    // Writes every screen's saved state to GamePath\fileName; false when it could not be written. In the
+    // background (where the file layer allows it) the file is handed over whole and written a moment later.
+    bool SaveGame(const std::string& fileName, bool inBackground = false);
     void LoadGame(const std::string& fileName);
     void Release();
 

@@ -32,6 +32,8 @@ bool WriteSettingLine(const std::string& fileName, const std::string& line) {
     return file->Close();
 }
 
+bool PauseWhenAway() { return !IEquals(ReadSettingLine("PauseWhenAway.txt"), "off"); }
+
 std::string DifficultyWord(const std::string& level) {
     if (IEquals(level, "Easy")) return "Easy";
     if (IEquals(level, "Hard")) return "Hard";

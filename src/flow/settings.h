@@ -61,6 +61,10 @@ bool AgeGroupAsked();
 // Writes "On" into DialogMode.txt.
 void MarkAgeGroupAsked();
 
+// Whether the game pauses while its window is left (another window has the focus, or it is minimised):
+// "PauseWhenAway.txt" saying "Off" (any capitals) lets it run on; anything else, or no file, pauses.
+bool PauseWhenAway();
+
 // The first line of a settings file in the program's folder; "" when it is missing or empty.
 std::string ReadSettingLine(const std::string& fileName);
 // Replaces a settings file with one line, atomically; false when it could not be written.

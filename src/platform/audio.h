@@ -36,7 +36,7 @@ public:
     virtual int64_t Frames() const = 0;
     // Copies up to `count` frames starting at frame `first` into out (2 floats a frame). Returns the
     // number copied: fewer than count only at the end of the sound.
-    virtual int64_t Read(int64_t first, float *out, int64_t count) = 0;
+    virtual int64_t Read(int64_t first, float* out, int64_t count) = 0;
 };
 
 // A sound held whole in memory.
@@ -45,8 +45,8 @@ public:
     PcmSource() = default;
     explicit PcmSource(std::vector<float> samples) : samples_(std::move(samples)) {}
     int64_t Frames() const override { return static_cast<int64_t>(samples_.size() / kMixChannels); }
-    int64_t Read(int64_t first, float *out, int64_t count) override;
-    const std::vector<float> &Samples() const { return samples_; }
+    int64_t Read(int64_t first, float* out, int64_t count) override;
+    const std::vector<float>& Samples() const { return samples_; }
 
 private:
     std::vector<float> samples_;
@@ -95,13 +95,16 @@ public:
     virtual int32_t MasterVolume() const = 0;
     virtual void SetMuted(bool muted) = 0;
     virtual bool Muted() const = 0;
+    // Holds every voice where it is (the game window was left) and lets them go on. An output driven by
+    // the platform clock needs nothing: its voices stand still while the clock does.
+    virtual void SetPaused(bool) {}
 };
 
 // The audio in force. The shell installs the real one, tests and the headless player the clock-driven
 // one. With none installed, Audio() gives a silent one that decodes nothing (every file is reported as
 // unplayable) and moves its voices with the platform clock.
-void InstallAudio(AudioService *audio);
-AudioService *InstalledAudio();
-AudioService &Audio();
+void InstallAudio(AudioService* audio);
+AudioService* InstalledAudio();
+AudioService& Audio();
 
 } // namespace cb::platform

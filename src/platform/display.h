@@ -23,7 +23,7 @@ struct PixelMasks {
     uint32_t blue = 0;
     int bitsPerPixel = 0; // 32 or 16
 
-    bool operator==(const PixelMasks &) const = default;
+    bool operator==(const PixelMasks&) const = default;
 };
 
 inline constexpr PixelMasks kXrgb8888{0x00FF0000u, 0x0000FF00u, 0x000000FFu, 32};
@@ -36,7 +36,7 @@ uint32_t WidenChannel(uint32_t pixel, uint32_t mask);
 
 // A finished frame lent to the device for the duration of Present.
 struct FrameView {
-    const std::byte *pixels = nullptr;
+    const std::byte* pixels = nullptr;
     int width = 0;
     int height = 0;
     size_t pitch = 0; // bytes from one row to the next
@@ -53,8 +53,13 @@ struct DisplayInput {
     // A key that gives a character, as its character code (Escape is 27). Keys the device uses itself
     // (switching between full screen and a window) are not reported.
     std::function<void(int charCode)> keyPress;
+    // A function key (F1 to F12, as 1 to 12), other than those the device uses itself.
+    std::function<void(int number)> functionKey;
     // The player closed the window.
     std::function<void()> closeRequested;
+    // The presentation has the player's attention (true), or lost it: another window took the focus, or
+    // it was minimised or hidden (false). Reported on every change.
+    std::function<void(bool active)> activeChanged;
 };
 
 class DisplayDevice {
@@ -77,7 +82,7 @@ public:
     virtual std::optional<PixelMasks> OpenWindow(int width, int height, int bitsPerPixel) = 0;
 
     // Shows one finished frame; the device copies what it needs before returning.
-    virtual void Present(const FrameView &frame) = 0;
+    virtual void Present(const FrameView& frame) = 0;
     // Gives the display back: the presentation closes, the desktop is as it was.
     virtual void Close() = 0;
 
@@ -101,12 +106,12 @@ FrameViewport FitFrame(int windowWidth, int windowHeight, int frameWidth = kFram
 struct FramePoint {
     int x = 0;
     int y = 0;
-    bool operator==(const FramePoint &) const = default;
+    bool operator==(const FramePoint&) const = default;
 };
 
 // A window position (fractions allowed) in picture coordinates, fractions dropped; positions over the
 // black bars or outside the window are clamped to the picture's edge.
-FramePoint WindowToFrame(double windowX, double windowY, const FrameViewport &viewport,
+FramePoint WindowToFrame(double windowX, double windowY, const FrameViewport& viewport,
                          int frameWidth = kFrameWidth, int frameHeight = kFrameHeight);
 
 } // namespace cb::platform

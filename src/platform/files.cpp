@@ -4,14 +4,19 @@
 #include "text/strings.h"
 #include "text/trace.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <filesystem>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace cb {
@@ -75,12 +80,12 @@ std::string WriteTemporary(const std::string& target, std::string_view bytes) {
     return pattern;
 }
 
-bool Commit(const std::string& temporary, const std::string& target) {
+bool Commit(const std::string& temporary, const std::string& target, bool trace = true) {
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
-    Trace("write", target);
+    if (trace) Trace("write", target);
     int dirFd = ::open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY);
     if (dirFd >= 0) {
         ::fsync(dirFd);
@@ -89,7 +94,90 @@ bool Commit(const std::string& temporary, const std::string& target) {
     return true;
 }
 
+// The writer thread behind CloseInBackground: whole files written and renamed in the order handed over,
+// a file handed over again before its turn written once, with its newest content. It touches nothing of
+// the file layer (that belongs to the game thread): its targets arrive resolved.
+class BackgroundWriter {
+public:
+    ~BackgroundWriter() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Queue(const std::string& target, std::string bytes) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+            auto same =
+                std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.target == target; });
+            if (same != queue_.end())
+                same->bytes = std::move(bytes);
+            else
+                queue_.push_back(Job{target, std::move(bytes)});
+        }
+        wake_.notify_all();
+    }
+
+    // Waits for every job handed over; false when one failed since the last call.
+    bool Finish() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+        bool ok = failures_ == 0;
+        failures_ = 0;
+        return ok;
+    }
+
+private:
+    struct Job {
+        std::string target;
+        std::string bytes;
+    };
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return; // stopping, nothing left
+            Job job = std::move(queue_.front());
+            queue_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            std::string temporary = WriteTemporary(job.target, job.bytes);
+            bool ok = !temporary.empty() && Commit(temporary, job.target, false);
+            lock.lock();
+            busy_ = false;
+            if (!ok) ++failures_;
+            if (queue_.empty()) idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> queue_;
+    std::thread thread_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    int failures_ = 0;
+};
+
+BackgroundWriter& Writer() {
+    static BackgroundWriter writer;
+    return writer;
+}
+
 } // namespace
+
+void FileSystem::SetWritesInBackground(bool on) {
+    if (!on) FinishBackgroundWrites();
+    background_ = on;
+}
+
+bool FileSystem::FinishBackgroundWrites() { return Writer().Finish(); }
 
 std::string NormalizePath(std::string_view path) {
     std::string out;
@@ -130,7 +218,8 @@ std::string ConfigureGameFolder(const std::string& programFolder) {
         for (const auto& entry : std::filesystem::directory_iterator(programFolder, error)) {
             if (entry.is_regular_file(error) && files.IsGameWritten(entry.path().string()) &&
                 entry.path().extension() == ".txt")
-                std::filesystem::copy_file(entry.path(), userFolder + "/" + entry.path().filename().string(), error);
+                std::filesystem::copy_file(entry.path(), userFolder + "/" + entry.path().filename().string(),
+                                           error);
         }
         auto found = files.Resolve(programFolder + "/" + std::string(kPersonalPictures));
         std::filesystem::path pictures = found ? *found : std::string();
@@ -140,11 +229,13 @@ std::string ConfigureGameFolder(const std::string& programFolder) {
             std::filesystem::create_directories(copies, error);
             for (const auto& entry : std::filesystem::directory_iterator(pictures, error))
                 if (entry.is_regular_file(error))
-                    std::filesystem::copy_file(entry.path(), copies + entry.path().filename().string(), error);
+                    std::filesystem::copy_file(entry.path(), copies + entry.path().filename().string(),
+                                               error);
         }
     }
     files.UseGameFolder(programFolder, userFolder);
-    return "The program folder " + programFolder + " is read-only: the game's files are kept in " + userFolder;
+    return "The program folder " + programFolder + " is read-only: the game's files are kept in " +
+           userFolder;
 }
 
 FileSystem& Files() {
@@ -212,7 +303,8 @@ size_t FileSystem::RemoveUnfinishedWrites() {
     size_t removed = 0;
     std::error_code error;
     std::vector<std::string> folders = {writableFolder_};
-    if (auto pictures = Resolve(writableFolder_ + "/" + std::string(kPersonalPictures))) folders.push_back(*pictures);
+    if (auto pictures = Resolve(writableFolder_ + "/" + std::string(kPersonalPictures)))
+        folders.push_back(*pictures);
     for (const std::string& folder : folders) {
         for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
             std::string name = entry.path().filename().string();
@@ -346,7 +438,8 @@ std::optional<std::string> FileSystem::ReadAllBytes(std::string_view path) {
     std::string bytes;
     char buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     if (!ok) return std::nullopt;
@@ -399,7 +492,8 @@ std::string TextStream::ReadLine() {
     std::string line = content_.substr(position_, end - position_);
     position_ = end;
     if (position_ < content_.size()) {
-        bool crlf = content_[position_] == '\r' && position_ + 1 < content_.size() && content_[position_ + 1] == '\n';
+        bool crlf =
+            content_[position_] == '\r' && position_ + 1 < content_.size() && content_[position_ + 1] == '\n';
         position_ += crlf ? 2 : 1;
     }
     return line;
@@ -440,6 +534,8 @@ bool TextStream::Close() {
     FileSystem* owner = owner_;
     owner_ = nullptr;
     if (mode_ == OpenMode::Write) {
+        // Whatever was handed to the writer thread lands first, so this content is the last word.
+        if (owner->WritesInBackground()) owner->FinishBackgroundWrites();
         std::string temporary = WriteTemporary(target_, content_);
         if (temporary.empty() || !Commit(temporary, target_)) failed_ = true;
         owner->Touched(target_);
@@ -448,6 +544,16 @@ bool TextStream::Close() {
         file_ = nullptr;
     }
     return !failed_;
+}
+
+bool TextStream::CloseInBackground() {
+    if (!owner_ || mode_ != OpenMode::Write || !owner_->WritesInBackground()) return Close();
+    FileSystem* owner = owner_;
+    owner_ = nullptr;
+    Trace("write", target_);
+    Writer().Queue(target_, std::move(content_));
+    owner->Touched(target_);
+    return true;
 }
 
 void TextStream::Abandon() {

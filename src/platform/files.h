@@ -49,6 +49,10 @@ public:
     bool Write(std::string_view text);
     // Finishes the file: a Write stream replaces its target only here. False when anything failed.
     bool Close();
+    // For a Write stream while the file layer writes in the background: hands the content over and
+    // returns at once (true); the target is replaced, as durably as by Close, a moment later. Otherwise
+    // the same as Close.
+    bool CloseInBackground();
     // Drops a Write stream without touching its target.
     void Abandon();
 
@@ -103,6 +107,14 @@ public:
     // Whether a path names a file the game writes (settings, saved game, hints, log, personal pictures).
     bool IsGameWritten(std::string_view path) const;
 
+    // Whether CloseInBackground hands whole-file writes to a writer thread, so the game thread never
+    // waits for the disk (on in the game, off in tests and the headless player, whose traces must not
+    // depend on a thread). A write of the same file through Close waits for the ones handed over first.
+    void SetWritesInBackground(bool on);
+    bool WritesInBackground() const { return background_; }
+    // Waits until every write handed over is on disk; false when any of them failed since the last call.
+    bool FinishBackgroundWrites();
+
 private:
     // A path of a file the game writes, moved into the per-user folder when the program folder is read-only.
     std::string MapWritable(std::string_view path) const;
@@ -119,9 +131,10 @@ private:
 
     std::unordered_map<std::string, std::string> resolved_;
     std::unordered_map<std::string, Listing> listings_;
-    std::string programFolder_;      // normalized, lower case, for comparisons
-    std::string userFolder_;         // empty unless the game's files go there
+    std::string programFolder_; // normalized, lower case, for comparisons
+    std::string userFolder_;    // empty unless the game's files go there
     std::string writableFolder_;
+    bool background_ = false;
 };
 
 // Sets GamePath to the program folder and decides where the game's own files go: the program folder when it

@@ -53,12 +53,12 @@ struct Mixer::Core {
         if (beforeVoiceCall) beforeVoiceCall();
     }
 
-    void Mix(float *out, int64_t frames);
+    void Mix(float* out, int64_t frames);
 };
 
 namespace {
 
-void UpdateGains(VoiceState &v) {
+void UpdateGains(VoiceState& v) {
     const float gain = GainOfHundredthsDb(v.volume);
     // A positive balance turns the left side down, a negative one the right side.
     v.gainLeft = gain * (v.balance > 0 ? GainOfHundredthsDb(-v.balance) : 1.0f);
@@ -72,7 +72,7 @@ public:
 
     ~MixedVoice() override {
         std::lock_guard lock(core_->stateMutex);
-        auto &voices = core_->voices;
+        auto& voices = core_->voices;
         voices.erase(std::remove(voices.begin(), voices.end(), state_), voices.end());
     }
 
@@ -176,7 +176,7 @@ int64_t FramesBeforeEnd(double p, double rate, int64_t total, int64_t n) {
 }
 
 // Adds frames of one voice into out from its source; returns the position after them.
-double AddVoice(Running &v, float *out, int64_t frames, std::vector<float> &scratch) {
+double AddVoice(Running& v, float* out, int64_t frames, std::vector<float>& scratch) {
     const int64_t total = v.state->frames;
     double p = v.position;
     for (int64_t done = 0; done < frames;) {
@@ -188,8 +188,8 @@ double AddVoice(Running &v, float *out, int64_t frames, std::vector<float> &scra
         const int64_t got = std::max<int64_t>(0, v.state->source->Read(first, scratch.data(), need));
         // A stream that ends before its announced length plays silence up to it.
         std::fill(scratch.begin() + got * kMixChannels, scratch.end(), 0.0f);
-        float *dst = out + done * kMixChannels;
-        const float *src = scratch.data();
+        float* dst = out + done * kMixChannels;
+        const float* src = scratch.data();
         const float gl = v.gainLeft, gr = v.gainRight;
         if (v.rate == 1.0 && p == static_cast<double>(first)) {
             for (int64_t i = 0; i < n; ++i) {
@@ -202,7 +202,7 @@ double AddVoice(Running &v, float *out, int64_t frames, std::vector<float> &scra
                 const double x = offset + static_cast<double>(i) * v.rate;
                 const auto k = static_cast<int64_t>(x);
                 const auto t = static_cast<float>(x - static_cast<double>(k));
-                const float *a = src + 2 * k;
+                const float* a = src + 2 * k;
                 dst[2 * i] += gl * (a[0] + t * (a[2] - a[0]));
                 dst[2 * i + 1] += gr * (a[1] + t * (a[3] - a[1]));
             }
@@ -215,21 +215,21 @@ double AddVoice(Running &v, float *out, int64_t frames, std::vector<float> &scra
 
 } // namespace
 
-void Mixer::Core::Mix(float *out, int64_t frames) {
+void Mixer::Core::Mix(float* out, int64_t frames) {
     std::lock_guard mixLock(mixMutex);
     std::vector<Running> running;
     float master;
     {
         std::lock_guard lock(stateMutex);
         running.reserve(voices.size());
-        for (const auto &v : voices)
+        for (const auto& v : voices)
             if (v->running && !v->completed)
                 running.push_back(Running{v, v->position, v->rate, v->gainLeft, v->gainRight, v->generation});
         master = muted ? 0.0f : GainOfHundredthsDb(masterVolume);
     }
     if (out) std::fill(out, out + frames * kMixChannels, 0.0f);
 
-    for (Running &v : running) {
+    for (Running& v : running) {
         const int64_t total = v.state->frames;
         if (out) {
             v.position = AddVoice(v, out, frames, scratch);
@@ -243,8 +243,8 @@ void Mixer::Core::Mix(float *out, int64_t frames) {
     bool anyCompleted = false;
     {
         std::lock_guard lock(stateMutex);
-        for (Running &v : running) {
-            VoiceState &s = *v.state;
+        for (Running& v : running) {
+            VoiceState& s = *v.state;
             if (s.generation != v.generation) continue;
             s.position = v.position;
             // A voice paused while it was being mixed has not completed: it is not running.
@@ -280,13 +280,9 @@ std::unique_ptr<Voice> Mixer::CreateVoice(std::shared_ptr<SoundSource> source) {
     return std::make_unique<MixedVoice>(core_, std::move(state));
 }
 
-void Mixer::Mix(float *out, int64_t frames) {
-    core_->Mix(out, std::max<int64_t>(0, frames));
-}
+void Mixer::Mix(float* out, int64_t frames) { core_->Mix(out, std::max<int64_t>(0, frames)); }
 
-void Mixer::SetBeforeVoiceCall(std::function<void()> hook) {
-    core_->beforeVoiceCall = std::move(hook);
-}
+void Mixer::SetBeforeVoiceCall(std::function<void()> hook) { core_->beforeVoiceCall = std::move(hook); }
 
 void Mixer::SetRealTime(bool realTime) {
     {
@@ -324,7 +320,7 @@ size_t Mixer::VoiceCount() const {
 bool Mixer::AnyRunning() const {
     std::lock_guard lock(core_->stateMutex);
     return std::any_of(core_->voices.begin(), core_->voices.end(),
-                       [](const auto &v) { return v->running && !v->completed; });
+                       [](const auto& v) { return v->running && !v->completed; });
 }
 
 void ClockDrivenMixer::Restart(int64_t nowMs) {
@@ -337,7 +333,10 @@ void ClockDrivenMixer::CatchUp(int64_t nowMs) {
     // A clock that went back (a new virtual clock in the next test) starts counting afresh.
     if (!started_ || nowMs < lastMs_) Restart(nowMs);
     lastMs_ = nowMs;
-    const int64_t target = baseFrames_ + (nowMs - baseMs_) * kMixRate / 1000;
+    // Frames are counted from the clock's own zero, not from the first catch-up, so the frames between two
+    // clock readings are the same whenever counting began: two outputs on one clock agree to the frame.
+    auto framesAt = [](int64_t ms) { return ms * kMixRate / 1000; };
+    const int64_t target = baseFrames_ + framesAt(nowMs) - framesAt(baseMs_);
     // Mixing nothing still lets a voice that already stands at its end (an empty sound) complete.
     int64_t due = std::max<int64_t>(0, target - mixedFrames_);
     if (capturing_ && due > 0) {

@@ -7,17 +7,41 @@
 #include "platform/qt/audio_qt.h"
 #include "platform/qt/gamewindow_qt.h"
 #include "platform/qt/platform_qt.h"
-#include "shell/progresswindow.h"
+#include "platform/qt/stopsignals_qt.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <memory>
+#include <string>
+
+namespace {
+
+constexpr const char* kUsage = "usage: critterbet [--record FILE]\n"
+                               "  --record FILE  write the session as a script for critterbet-play\n";
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Critterbet");
+    // What Qt did not take of the command line is the game's.
+    cb::GameSession::Options sessionOptions;
+    const QStringList args = QApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == "--record" && i + 1 < args.size()) {
+            sessionOptions.recordFile = args[++i].toStdString();
+        } else {
+            std::fputs(args[i] == "--help" || args[i] == "-h" ? kUsage
+                                                              : (std::string("critterbet: unknown option ") +
+                                                                 args[i].toStdString() + "\n" + kUsage)
+                                                                    .c_str(),
+                       stderr);
+            return args[i] == "--help" || args[i] == "-h" ? 0 : 2;
+        }
+    }
     // The start-up windows come and go; the program ends only when the game or a start-up window says so.
     QApplication::setQuitOnLastWindowClosed(false);
     // The program folder is GamePath; the files the game writes go there, or to a per-user folder when it
@@ -30,20 +54,16 @@ int main(int argc, char** argv) {
     cb::platform::QtAudio audio;
     cb::platform::InstallAudio(&audio);
     cb::ReadMakerSettings();
+    // A logout, kill or Ctrl+C stops the program as closing its window does: the game stop below runs.
+    cb::platform::StopSignals stopSignals([] { QCoreApplication::exit(0); });
 
-    // The game window and its progress window exist from the hand-over on.
-    std::unique_ptr<cb::platform::GameWindow> gameWindow;
-    std::unique_ptr<cb::ProgressWindow> progress;
+    // The game session exists from the hand-over on.
+    std::unique_ptr<cb::GameSession> session;
     cb::StartUp::Hooks hooks;
     hooks.endProgram = [](int status) { QCoreApplication::exit(status); };
-    hooks.showGameWindow = [&gameWindow, &progress] {
-        gameWindow = std::make_unique<cb::platform::GameWindow>();
-        progress = std::make_unique<cb::ProgressWindow>();
-        gameWindow->onFirstFrameShown = [&progress] {
-            if (progress) progress->Dismiss();
-        };
-        if (!cb::LaunchGame(*gameWindow, progress.get(), [] { QCoreApplication::exit(0); }))
-            QCoreApplication::exit(1);
+    hooks.showGameWindow = [&session, &platform, &sessionOptions] {
+        session = std::make_unique<cb::GameSession>(platform, sessionOptions);
+        if (!session->Start([] { QCoreApplication::exit(0); })) QCoreApplication::exit(1);
     };
     // The prompt's photo button opens the photo wizard, which brings the prompt back when it is left.
     std::unique_ptr<cb::PhotoWizard> wizard;
@@ -62,8 +82,7 @@ int main(int argc, char** argv) {
     }
     int status = QApplication::exec();
     cb::ShutDownGame();
-    gameWindow.reset();
-    progress.reset();
+    session.reset();
     cb::platform::InstallAudio(nullptr);
     return status;
 }

@@ -222,6 +222,10 @@ public:
             display_->MoveMouse(step.x, step.y);
             if (!ended_) display_->PressMouse(step.x, step.y);
             break;
+        case Step::Kind::Press:
+            // Pressed where the mouse already is (a recorded session has its moves of its own).
+            display_->PressMouse(step.x, step.y);
+            break;
         case Step::Kind::Key:
             display_->PressKey(step.key);
             break;
@@ -283,6 +287,8 @@ private:
             return "move " + std::to_string(step.x) + " " + std::to_string(step.y);
         case Step::Kind::Click:
             return "click " + std::to_string(step.x) + " " + std::to_string(step.y);
+        case Step::Kind::Press:
+            return "press " + std::to_string(step.x) + " " + std::to_string(step.y);
         case Step::Kind::Key:
             return "key " + std::to_string(step.key);
         case Step::Kind::Answer:
@@ -397,11 +403,13 @@ std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string&
             if (!ms || *ms < 0) return fail("wait takes a number of milliseconds, 0 or more");
             step.kind = Step::Kind::Wait;
             step.ms = *ms;
-        } else if (IEquals(verb, "move") || IEquals(verb, "click")) {
+        } else if (IEquals(verb, "move") || IEquals(verb, "click") || IEquals(verb, "press")) {
             auto x = arity(2) ? Coordinate(words[1], platform::kFrameWidth) : std::nullopt;
             auto y = arity(2) ? Coordinate(words[2], platform::kFrameHeight) : std::nullopt;
             if (!x || !y) return fail(verb + " takes X (0 to 799) and Y (0 to 599)");
-            step.kind = IEquals(verb, "move") ? Step::Kind::Move : Step::Kind::Click;
+            step.kind = IEquals(verb, "move")    ? Step::Kind::Move
+                        : IEquals(verb, "click") ? Step::Kind::Click
+                                                 : Step::Kind::Press;
             step.x = *x;
             step.y = *y;
         } else if (IEquals(verb, "key")) {
@@ -431,7 +439,7 @@ std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string&
             if (!arity(0)) return fail("quit takes nothing");
             step.kind = Step::Kind::Quit;
         } else {
-            return fail("unknown command '" + verb + "' (wait, move, click, key, answer, shot, quit)");
+            return fail("unknown command '" + verb + "' (wait, move, click, press, key, answer, shot, quit)");
         }
         steps.push_back(std::move(step));
     }

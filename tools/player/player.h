@@ -14,10 +14,10 @@ namespace cb::player {
 
 // One line of a player script.
 struct Step {
-    enum class Kind { Wait, Move, Click, Key, Answer, Shot, Quit };
+    enum class Kind { Wait, Move, Click, Press, Key, Answer, Shot, Quit };
     Kind kind = Kind::Wait;
     int64_t ms = 0;   // Wait
-    int x = 0, y = 0; // Move, Click
+    int x = 0, y = 0; // Move, Click, Press
     int key = 0;      // Key: the character code the game window reports
     int answer = 0;   // Answer: a platform::Answer value
     std::string name; // Shot: the picture's file name

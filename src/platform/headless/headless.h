@@ -5,6 +5,7 @@
 
 #include "platform/headless/audio_headless.h"
 #include "platform/services.h"
+#include "platform/virtualtimers.h"
 
 #include <deque>
 #include <map>
@@ -13,32 +14,6 @@
 #include <vector>
 
 namespace cb::platform {
-
-// Virtual clock and timer service: time moves only when Advance is called.
-class VirtualTimers : public TimerService, public Clock {
-public:
-    TimerId Start(int32_t intervalMs, TimerCallback callback) override;
-    void Kill(TimerId id) override;
-    bool IsRunning(TimerId id) const override;
-    int64_t NowMs() const override { return now_; }
-
-    // Moves time forward by ms, firing every timer that falls due on the way in time order (ties in the
-    // order the timers were started).
-    void Advance(int64_t ms);
-    size_t RunningCount() const { return timers_.size(); }
-
-private:
-    struct Timer {
-        int32_t interval;
-        int64_t due;
-        uint64_t order; // start order, which breaks ties between timers due at the same time
-        std::shared_ptr<TimerCallback> callback;
-    };
-    std::map<TimerId, Timer> timers_;
-    int64_t now_ = 0;
-    TimerId nextId_ = 1;
-    uint64_t nextOrder_ = 0;
-};
 
 struct ShownMessage {
     std::string title;

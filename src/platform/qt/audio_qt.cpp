@@ -42,18 +42,18 @@ constexpr int64_t kUnknownLengthCapFrames = int64_t{600} * kMixRate;
 class FfmpegReader {
 public:
     FfmpegReader() = default;
-    FfmpegReader(const FfmpegReader &) = delete;
-    FfmpegReader &operator=(const FfmpegReader &) = delete;
+    FfmpegReader(const FfmpegReader&) = delete;
+    FfmpegReader& operator=(const FfmpegReader&) = delete;
     ~FfmpegReader() { Close(); }
 
     // "" when the file is open, or the reason it is not.
-    std::string Open(const std::string &path) {
+    std::string Open(const std::string& path) {
         Close();
         path_ = path;
         int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
         if (rc < 0) return ErrorText(rc);
         if ((rc = avformat_find_stream_info(format_, nullptr)) < 0) return ErrorText(rc);
-        const AVCodec *codec = nullptr;
+        const AVCodec* codec = nullptr;
         stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
         if (stream_ < 0 || !codec) return "the file holds no sound the decoder knows";
         decoder_ = avcodec_alloc_context3(codec);
@@ -82,14 +82,14 @@ public:
     double DurationSeconds() const {
         if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
             return static_cast<double>(format_->duration) / AV_TIME_BASE;
-        const AVStream *s = format_->streams[stream_];
+        const AVStream* s = format_->streams[stream_];
         if (s->duration != AV_NOPTS_VALUE && s->duration > 0)
             return static_cast<double>(s->duration) * av_q2d(s->time_base);
         return -1;
     }
 
     // Appends the next decoded frames to out; false when the file has no more.
-    bool DecodeMore(std::vector<float> &out) {
+    bool DecodeMore(std::vector<float>& out) {
         if (finished_) return false;
         for (;;) {
             int rc = avcodec_receive_frame(decoder_, frame_);
@@ -141,15 +141,15 @@ public:
     int Errors() const { return errors_; }
 
 private:
-    void Convert(uint8_t **in, int inFrames, std::vector<float> &out) {
+    void Convert(uint8_t** in, int inFrames, std::vector<float>& out) {
         const int room = swr_get_out_samples(resampler_, inFrames);
         if (room <= 0) return;
         const size_t at = out.size();
         out.resize(at + static_cast<size_t>(room) * kMixChannels);
-        float *first = out.data() + at;
-        auto *dst = reinterpret_cast<uint8_t *>(first);
+        float* first = out.data() + at;
+        auto* dst = reinterpret_cast<uint8_t*>(first);
         const int got =
-            std::max(0, swr_convert(resampler_, &dst, room, const_cast<const uint8_t **>(in), inFrames));
+            std::max(0, swr_convert(resampler_, &dst, room, const_cast<const uint8_t**>(in), inFrames));
         if (mono_) // spread in place from the back, so no sample is overwritten before it is copied
             for (int i = got - 1; i >= 0; --i)
                 first[2 * i] = first[2 * i + 1] = first[i];
@@ -166,11 +166,11 @@ private:
     }
 
     std::string path_;
-    AVFormatContext *format_ = nullptr;
-    AVCodecContext *decoder_ = nullptr;
-    SwrContext *resampler_ = nullptr;
-    AVPacket *packet_ = nullptr;
-    AVFrame *frame_ = nullptr;
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* decoder_ = nullptr;
+    SwrContext* resampler_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
     int stream_ = -1;
     int errors_ = 0;
     bool finished_ = false;
@@ -187,7 +187,7 @@ public:
 
     int64_t Frames() const override { return frames_; }
 
-    int64_t Read(int64_t first, float *out, int64_t count) override {
+    int64_t Read(int64_t first, float* out, int64_t count) override {
         if (first < 0 || first >= frames_ || count <= 0) return 0;
         count = std::min(count, frames_ - first);
         if (first < start_) {
@@ -229,9 +229,7 @@ private:
     bool ended_ = false;
 };
 
-int64_t ToFrames(double seconds) {
-    return static_cast<int64_t>(std::llround(seconds * kMixRate));
-}
+int64_t ToFrames(double seconds) { return static_cast<int64_t>(std::llround(seconds * kMixRate)); }
 
 } // namespace
 
@@ -269,10 +267,10 @@ namespace {
 
 // Frees everything an encoding made, whatever step it stopped at.
 struct EncoderParts {
-    AVFormatContext *format = nullptr;
-    AVCodecContext *encoder = nullptr;
-    AVFrame *frame = nullptr;
-    AVPacket *packet = nullptr;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* encoder = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
     ~EncoderParts() {
         av_packet_free(&packet);
         av_frame_free(&frame);
@@ -294,7 +292,7 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
 
 // Copies frames [from, from + n) of interleaved float input into an encoder frame of any of the
 // sample formats the two encoders use; the rest of the frame is silence.
-void FillFrame(AVFrame *frame, const std::vector<float> &samples, int channels, int64_t from, int n) {
+void FillFrame(AVFrame* frame, const std::vector<float>& samples, int channels, int64_t from, int n) {
     const auto format = static_cast<AVSampleFormat>(frame->format);
     const bool planar = av_sample_fmt_is_planar(format);
     for (int i = 0; i < frame->nb_samples; ++i) {
@@ -305,15 +303,15 @@ void FillFrame(AVFrame *frame, const std::vector<float> &samples, int channels, 
             const int plane = planar ? c : 0;
             const int index = planar ? i : i * channels + c;
             if (format == AV_SAMPLE_FMT_FLT || format == AV_SAMPLE_FMT_FLTP)
-                reinterpret_cast<float *>(frame->data[plane])[index] = v;
+                reinterpret_cast<float*>(frame->data[plane])[index] = v;
             else
-                reinterpret_cast<int16_t *>(frame->data[plane])[index] =
+                reinterpret_cast<int16_t*>(frame->data[plane])[index] =
                     static_cast<int16_t>(std::lrint(v * 32767.0f));
         }
     }
 }
 
-int WritePackets(EncoderParts &parts, AVStream *stream) {
+int WritePackets(EncoderParts& parts, AVStream* stream) {
     for (;;) {
         int rc = avcodec_receive_packet(parts.encoder, parts.packet);
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return 0;
@@ -326,7 +324,7 @@ int WritePackets(EncoderParts &parts, AVStream *stream) {
 
 } // namespace
 
-std::string EncodeSoundFile(std::string_view realPath, const std::vector<float> &samples, int sampleRate,
+std::string EncodeSoundFile(std::string_view realPath, const std::vector<float>& samples, int sampleRate,
                             int channels) {
     if (channels < 1 || channels > 2 || sampleRate <= 0) return "unsupported channel count or sample rate";
     const std::string path(realPath);
@@ -334,12 +332,12 @@ std::string EncodeSoundFile(std::string_view realPath, const std::vector<float> 
     EncoderParts parts;
     int rc = avformat_alloc_output_context2(&parts.format, nullptr, wma ? "asf" : "wav", path.c_str());
     if (rc < 0) return ErrorText(rc);
-    const AVCodec *codec = avcodec_find_encoder(wma ? AV_CODEC_ID_WMAV2 : AV_CODEC_ID_PCM_S16LE);
+    const AVCodec* codec = avcodec_find_encoder(wma ? AV_CODEC_ID_WMAV2 : AV_CODEC_ID_PCM_S16LE);
     if (!codec) return "no encoder for this kind of sound file";
-    AVStream *stream = avformat_new_stream(parts.format, nullptr);
+    AVStream* stream = avformat_new_stream(parts.format, nullptr);
     parts.encoder = avcodec_alloc_context3(codec);
     if (!stream || !parts.encoder) return ErrorText(AVERROR(ENOMEM));
-    AVCodecContext *c = parts.encoder;
+    AVCodecContext* c = parts.encoder;
     c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     c->sample_rate = sampleRate;
     av_channel_layout_default(&c->ch_layout, channels);
@@ -387,29 +385,29 @@ int64_t SteadyMs() {
 // The samples the sink pulls: the mixer's output as 16-bit stereo, mixed on the sink's thread.
 class MixedStream : public QIODevice {
 public:
-    MixedStream(Mixer &mixer, std::atomic<int64_t> &lastPull) : mixer_(mixer), lastPull_(lastPull) {}
+    MixedStream(Mixer& mixer, std::atomic<int64_t>& lastPull) : mixer_(mixer), lastPull_(lastPull) {}
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return 8192 + QIODevice::bytesAvailable(); }
 
 protected:
-    qint64 readData(char *data, qint64 maxSize) override {
+    qint64 readData(char* data, qint64 maxSize) override {
         const int64_t frames = maxSize / (kMixChannels * static_cast<qint64>(sizeof(int16_t)));
         if (frames <= 0) return 0;
         mixed_.resize(static_cast<size_t>(frames) * kMixChannels);
         mixer_.Mix(mixed_.data(), frames);
-        auto *out = reinterpret_cast<int16_t *>(data);
+        auto* out = reinterpret_cast<int16_t*>(data);
         for (size_t i = 0; i < mixed_.size(); ++i)
             out[i] = static_cast<int16_t>(std::lrint(std::clamp(mixed_[i], -1.0f, 1.0f) * 32767.0f));
         lastPull_.store(SteadyMs(), std::memory_order_relaxed);
         return frames * kMixChannels * static_cast<qint64>(sizeof(int16_t));
     }
 
-    qint64 writeData(const char *, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    Mixer &mixer_;
-    std::atomic<int64_t> &lastPull_;
+    Mixer& mixer_;
+    std::atomic<int64_t>& lastPull_;
     std::vector<float> mixed_;
 };
 
@@ -418,7 +416,7 @@ private:
 // The sink and its stream live on the audio thread; the game thread only starts and stops them.
 class QtAudio::Device {
 public:
-    explicit Device(Mixer &mixer) : mixer_(mixer) {}
+    explicit Device(Mixer& mixer) : mixer_(mixer) {}
 
     bool Start() {
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -467,17 +465,71 @@ public:
         }
     }
 
+    // Holds the sink where it is, or lets it go on.
+    void SetSuspended(bool suspended) {
+        QMetaObject::invokeMethod(
+            anchor_.get(),
+            [this, suspended] {
+                if (!sink_) return;
+                if (suspended)
+                    sink_->suspend();
+                else
+                    sink_->resume();
+            },
+            Qt::BlockingQueuedConnection);
+        lastPull.store(SteadyMs()); // a held sink takes nothing, and that is no stall
+    }
+
     std::atomic<int64_t> lastPull{0};
 
 private:
-    Mixer &mixer_;
+    Mixer& mixer_;
     QThread thread_;
     std::unique_ptr<QObject> anchor_;
-    QAudioSink *sink_ = nullptr;
-    MixedStream *stream_ = nullptr;
+    QAudioSink* sink_ = nullptr;
+    MixedStream* stream_ = nullptr;
+};
+
+// A voice heard through the device and counted by the clock: every change goes to both, every question
+// is answered by the counted one.
+class QtAudio::PairedVoice : public Voice {
+public:
+    PairedVoice(std::unique_ptr<Voice> heard, std::unique_ptr<Voice> counted)
+        : heard_(std::move(heard)), counted_(std::move(counted)) {}
+    void Play() override {
+        heard_->Play();
+        counted_->Play();
+    }
+    void Pause() override {
+        heard_->Pause();
+        counted_->Pause();
+    }
+    void Stop() override {
+        heard_->Stop();
+        counted_->Stop();
+    }
+    bool Completed() override { return counted_->Completed(); }
+    bool WaitCompleted(int32_t) override { return counted_->Completed(); }
+    double DurationSeconds() const override { return counted_->DurationSeconds(); }
+    double PositionSeconds() override { return counted_->PositionSeconds(); }
+    void SetPositionSeconds(double seconds) override {
+        heard_->SetPositionSeconds(seconds);
+        counted_->SetPositionSeconds(seconds);
+    }
+    void SetRate(double factor) override {
+        heard_->SetRate(factor);
+        counted_->SetRate(factor);
+    }
+    void SetVolume(int32_t hundredthsDb) override { heard_->SetVolume(hundredthsDb); }
+    void SetBalance(int32_t hundredthsDb) override { heard_->SetBalance(hundredthsDb); }
+
+private:
+    std::unique_ptr<Voice> heard_;
+    std::unique_ptr<Voice> counted_;
 };
 
 QtAudio::QtAudio() {
+    counted_.SetBeforeVoiceCall([this] { countedClock_.CatchUp(Time().NowMs()); });
     mixer_.SetBeforeVoiceCall([this] { Sync(); });
     // QMediaDevices and the sink's thread need a running Qt application; tools without one use the clock.
     if (QCoreApplication::instance()) {
@@ -488,14 +540,13 @@ QtAudio::QtAudio() {
 }
 
 QtAudio::~QtAudio() {
+    counted_.SetBeforeVoiceCall({});
     mixer_.SetBeforeVoiceCall({});
     mixer_.SetRealTime(false);
     device_.reset();
 }
 
-bool QtAudio::HasDevice() const {
-    return device_ && !clockActive_;
-}
+bool QtAudio::HasDevice() const { return device_ && !clockActive_; }
 
 void QtAudio::Sync() {
     if (!device_) {
@@ -519,12 +570,16 @@ void QtAudio::Sync() {
     clock_.CatchUp(now);
 }
 
-OpenedSound QtAudio::Open(std::string_view realPath) {
-    return DecodeSoundFile(realPath);
-}
+OpenedSound QtAudio::Open(std::string_view realPath) { return DecodeSoundFile(realPath); }
 
 std::unique_ptr<Voice> QtAudio::CreateVoice(std::shared_ptr<SoundSource> source) {
-    return mixer_.CreateVoice(std::move(source));
+    auto counted = counted_.CreateVoice(source);
+    return std::make_unique<PairedVoice>(mixer_.CreateVoice(std::move(source)), std::move(counted));
+}
+
+void QtAudio::SetPaused(bool paused) {
+    Sync();
+    if (device_) device_->SetSuspended(paused);
 }
 
 void QtAudio::SetMasterVolume(int32_t hundredthsDb) {

@@ -21,18 +21,20 @@ OpenedSound DecodeSoundFile(std::string_view realPath, double wholeUpToSeconds =
 
 // Writes interleaved float samples (channels 1 or 2) to a sound file at a real path: ".wma" as
 // WMA version 2, anything else as 16-bit PCM WAV. Returns "" or the reason it failed.
-std::string EncodeSoundFile(std::string_view realPath, const std::vector<float> &samples, int sampleRate,
+std::string EncodeSoundFile(std::string_view realPath, const std::vector<float>& samples, int sampleRate,
                             int channels);
 
-// The desktop's audio output. Without a device (or without a running Qt application, or when the
-// device stops taking samples for a second) the voices move on with the clock instead, so lengths and
-// "played through" behave the same with or without speakers.
+// The desktop's audio output. What the game sees of a voice (its position, whether it has played
+// through) moves with the platform clock, exactly as on the headless platform, while the device plays
+// the same voices in real time: so a state that waits for its sound ends at the same game time in the
+// game and in a replay, with or without speakers. Without a device (or without a running Qt
+// application, or when the device stops taking samples for a second) only the clock's voices run.
 class QtAudio : public AudioService {
 public:
     QtAudio();
     ~QtAudio() override;
-    QtAudio(const QtAudio &) = delete;
-    QtAudio &operator=(const QtAudio &) = delete;
+    QtAudio(const QtAudio&) = delete;
+    QtAudio& operator=(const QtAudio&) = delete;
 
     OpenedSound Open(std::string_view realPath) override;
     std::unique_ptr<Voice> CreateVoice(std::shared_ptr<SoundSource> source) override;
@@ -40,6 +42,7 @@ public:
     int32_t MasterVolume() const override { return mixer_.MasterVolume(); }
     void SetMuted(bool muted) override { mixer_.SetMuted(muted); }
     bool Muted() const override { return mixer_.Muted(); }
+    void SetPaused(bool paused) override;
 
     // True while a device takes the mixed samples.
     bool HasDevice() const;
@@ -48,8 +51,11 @@ private:
     void Sync();
 
     class Device;
-    Mixer mixer_;
+    class PairedVoice;
+    Mixer mixer_; // what is heard
     ClockDrivenMixer clock_{mixer_};
+    Mixer counted_; // what the game sees: the same voices, moved on by the platform clock
+    ClockDrivenMixer countedClock_{counted_};
     std::unique_ptr<Device> device_;
     bool clockActive_ = false;
 };

@@ -94,6 +94,22 @@ void GameWindow::Present(const FrameView& frame) {
     const bool wide = frame.masks == kXrgb8888;
     if ((!wide && frame.masks.bitsPerPixel != 16) || frame.width <= 0 || frame.height <= 0 || !frame.pixels)
         return;
+    ++presented_;
+    // A still picture costs a comparison: only a frame that differs from the last is converted and drawn.
+    const size_t rowBytes =
+        static_cast<size_t>(frame.width) * static_cast<size_t>(frame.masks.bitsPerPixel / 8);
+    const size_t bytes = rowBytes * static_cast<size_t>(frame.height);
+    bool same = shown_ && lastFrame_.size() == bytes && frame_.width() == frame.width &&
+                frame_.height() == frame.height;
+    for (int y = 0; same && y < frame.height; ++y)
+        same = std::memcmp(lastFrame_.data() + static_cast<size_t>(y) * rowBytes,
+                           frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes) == 0;
+    if (same) return;
+    lastFrame_.resize(bytes);
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(lastFrame_.data() + static_cast<size_t>(y) * rowBytes,
+                    frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes);
+    ++drawn_;
     if (frame_.width() != frame.width || frame_.height() != frame.height)
         frame_ = QImage(frame.width, frame.height, QImage::Format_RGB32);
     // 16-bit frames are widened here once, through a table of every pixel value: scaling an RGB32 image
@@ -139,6 +155,7 @@ void GameWindow::Close() {
     fullScreen_ = false;
     chosen_ = false;
     shown_ = false;
+    lastFrame_.clear();
     hide();
 }
 
@@ -173,6 +190,10 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
         if (!event->isAutoRepeat()) ToggleFullScreen();
         return;
     }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+        if (!event->isAutoRepeat() && input_.functionKey) input_.functionKey(key - Qt::Key_F1 + 1);
+        return;
+    }
     int code = 0;
     if (key == Qt::Key_Escape) {
         code = 27;
@@ -204,6 +225,24 @@ void GameWindow::mousePressEvent(QMouseEvent* event) {
 void GameWindow::closeEvent(QCloseEvent* event) {
     if (input_.closeRequested) input_.closeRequested();
     event->accept();
+}
+
+void GameWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange)
+        ReportActive();
+}
+
+void GameWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    ReportActive();
+}
+
+void GameWindow::ReportActive() {
+    const bool active = isVisible() && isActiveWindow() && !isMinimized();
+    if (active == active_) return;
+    active_ = active;
+    if (input_.activeChanged) input_.activeChanged(active);
 }
 
 } // namespace cb::platform

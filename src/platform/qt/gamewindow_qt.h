@@ -36,6 +36,9 @@ public:
     bool PresentingFullScreen() const { return fullScreen_; }
     // The last frame presented, as the window draws it.
     const QImage& Frame() const { return frame_; }
+    // Frames given to Present, and of those the ones that changed the picture (only they are drawn).
+    int64_t FramesPresented() const { return presented_; }
+    int64_t FramesDrawn() const { return drawn_; }
     // Where the picture is drawn inside the window now.
     FrameViewport Viewport() const;
 
@@ -45,19 +48,26 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void ShowCoveringScreen();
     void ShowWindowed();
     static std::optional<PixelMasks> MasksFor(int bitsPerPixel);
+    void ReportActive();
 
     DisplayInput input_;
     QImage frame_;                    // always RGB32
     std::vector<uint32_t> wideTable_; // 16-bit pixel to RGB32, for tableMasks_
     PixelMasks tableMasks_;
     bool fullScreen_ = false;
-    bool chosen_ = false; // a presentation (full screen or window) has been asked for
-    bool shown_ = false;  // the window waits for its first frame before it appears
+    bool chosen_ = false;              // a presentation (full screen or window) has been asked for
+    bool active_ = false;              // what was last reported through activeChanged
+    std::vector<std::byte> lastFrame_; // the last frame's bytes, to skip frames that change nothing
+    bool shown_ = false;               // the window waits for its first frame before it appears
+    int64_t presented_ = 0;
+    int64_t drawn_ = 0;
 };
 
 } // namespace cb::platform

@@ -12,6 +12,7 @@
 #include <QStringEncoder>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <limits>
@@ -20,47 +21,69 @@
 
 namespace cb::platform {
 
-// The owner parents every QTimer, so timers killed with deleteLater but never reached by an event loop
-// again are still freed with the service.
-QtTimers::QtTimers() : owner_(std::make_unique<QObject>()) {}
+GameClock::GameClock() : wake_(std::make_unique<QTimer>()), lastWall_(WallMs()) {
+    wake_->setSingleShot(true);
+    wake_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(wake_.get(), &QTimer::timeout, [this] { CatchUp(); });
+}
 
-QtTimers::~QtTimers() = default;
+GameClock::~GameClock() = default;
 
-TimerId QtTimers::Start(int32_t intervalMs, TimerCallback callback) {
-    while (nextId_ <= 0 || timers_.count(nextId_)) nextId_ = nextId_ <= 0 ? 1 : nextId_ + 1;
-    TimerId id = nextId_;
-    nextId_ = id == std::numeric_limits<TimerId>::max() ? 1 : id + 1;
-    auto* timer = new QTimer(owner_.get());
-    timer->setTimerType(Qt::PreciseTimer);
-    timer->setInterval(intervalMs < 1 ? 1 : intervalMs);
-    QObject::connect(timer, &QTimer::timeout, [this, id] { Fire(id); });
-    timers_[id] = Entry{timer, std::make_shared<TimerCallback>(std::move(callback))};
-    timer->start();
+int64_t GameClock::WallMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+TimerId GameClock::Start(int32_t intervalMs, TimerCallback callback) {
+    // Counted from the game time of whatever starts it (an input, a tick, the game start): game time moves
+    // only in CatchUp, so a replay on virtual time starts the same timers at the same times.
+    TimerId id = time_.Start(intervalMs, std::move(callback));
+    Rearm();
     return id;
 }
 
-void QtTimers::Kill(TimerId id) {
-    auto it = timers_.find(id);
-    if (it == timers_.end()) return;
-    it->second.timer->stop();
-    it->second.timer->deleteLater(); // it may be the timer whose signal is being delivered now
-    timers_.erase(it);
+void GameClock::Kill(TimerId id) {
+    time_.Kill(id);
+    Rearm();
 }
 
-void QtTimers::Fire(TimerId id) {
-    // A tick that arrives while another callback runs (a dialog's nested loop) is dropped, not queued.
+void GameClock::CatchUp() {
+    // A tick while another callback runs (a dialog's nested loop) waits for that callback to end.
     if (inCallback_) return;
-    auto it = timers_.find(id);
-    if (it == timers_.end()) return;
-    std::shared_ptr<TimerCallback> callback = it->second.callback;
-    inCallback_ = true;
-    (*callback)();
-    inCallback_ = false;
+    const int64_t wall = WallMs();
+    const int64_t step = std::clamp<int64_t>(wall - lastWall_, 0, kLongestStep);
+    lastWall_ = wall;
+    if (!paused_ && step > 0) {
+        inCallback_ = true;
+        time_.Advance(step);
+        inCallback_ = false;
+    }
+    Rearm();
 }
 
-int64_t SteadyClock::NowMs() const {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+void GameClock::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    if (paused) CatchUp(); // the time up to the pause still counts
+    paused_ = paused;
+    lastWall_ = WallMs(); // the time away does not
+    Rearm();
+}
+
+void GameClock::Resync() {
+    lastWall_ = WallMs();
+    Rearm();
+}
+
+void GameClock::Rearm() {
+    if (!QCoreApplication::instance()) return;
+    auto next = time_.NextDue();
+    if (paused_ || !next) {
+        wake_->stop();
+        return;
+    }
+    // Wall time already gone since the last catch-up counts towards the wait.
+    const int64_t wait = *next - time_.NowMs() - (WallMs() - lastWall_);
+    wake_->start(static_cast<int>(std::clamp<int64_t>(wait, 0, 1000)));
 }
 
 QString FromGameText(std::string_view text) {
@@ -118,8 +141,11 @@ bool QtShell::AcquireSingleInstance(std::string_view name) {
 }
 
 QtPlatform::QtPlatform() : previous_(Current()) {
-    Install(Services{&timers, &clock, &messages, &shell, &images});
-    SeedRandomSources(static_cast<uint32_t>(clock.NowMs()));
+    Install(Services{&timers, &timers, &messages, &shell, &images});
+    using namespace std::chrono;
+    seed_ =
+        static_cast<uint32_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    SeedRandomSources(seed_);
 }
 
 QtPlatform::~QtPlatform() { Install(previous_); }

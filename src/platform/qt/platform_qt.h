@@ -3,40 +3,52 @@
 
 #include "platform/qt/images_qt.h"
 #include "platform/services.h"
+#include "platform/virtualtimers.h"
 
 #include <QObject>
-#include <map>
 #include <memory>
 
 class QTimer;
 
 namespace cb::platform {
 
-class QtTimers : public TimerService {
+// The game's clock and timers on the event loop. Game time is virtual time moved on by the wall clock: one
+// Qt timer wakes the loop when the next game timer falls due and fires every due timer in order, at its
+// own game time, as the headless platform does. So a session replays tick for tick, and a late wake-up
+// never makes timers drift against each other. Paused, game time stands still and no timer fires.
+class GameClock : public TimerService, public Clock {
 public:
-    QtTimers();
-    ~QtTimers() override;
+    GameClock();
+    ~GameClock() override;
     TimerId Start(int32_t intervalMs, TimerCallback callback) override;
     void Kill(TimerId id) override;
-    bool IsRunning(TimerId id) const override { return timers_.count(id) != 0; }
-    // True while a timer callback runs; window events arriving then (from a nested dialog loop) wait.
+    bool IsRunning(TimerId id) const override { return time_.IsRunning(id); }
+    int64_t NowMs() const override { return time_.NowMs(); }
+
+    // Moves game time up to the wall clock, firing what fell due; called by the loop's own timer and
+    // before every input, so an input happens at a game time after every tick due before it.
+    void CatchUp();
+    void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
+    // Forgets the wall time gone since the last catch-up (a long load that ran as one step): game time
+    // goes on from here instead of catching up in a burst.
+    void Resync();
+    // True while a timer callback runs (a nested dialog loop then holds back further ticks).
     bool InCallback() const { return inCallback_; }
 
-private:
-    struct Entry {
-        QTimer* timer;
-        std::shared_ptr<TimerCallback> callback;
-    };
-    void Fire(TimerId id);
-    std::unique_ptr<QObject> owner_;
-    std::map<TimerId, Entry> timers_;
-    TimerId nextId_ = 1;
-    bool inCallback_ = false;
-};
+    // Game time never jumps by more than this in one catch-up: a stall (a slow load, a suspended
+    // machine) costs the game that much time instead of a burst of queued ticks.
+    static constexpr int64_t kLongestStep = 250;
 
-class SteadyClock : public Clock {
-public:
-    int64_t NowMs() const override;
+private:
+    void Rearm();
+    static int64_t WallMs();
+
+    VirtualTimers time_;
+    std::unique_ptr<QTimer> wake_;
+    int64_t lastWall_ = 0;
+    bool paused_ = false;
+    bool inCallback_ = false;
 };
 
 class QtMessageBoxes : public MessageBoxes {
@@ -55,7 +67,8 @@ private:
     int lockFd_ = -1;
 };
 
-// Owns the real services and installs them for its lifetime; random sources are seeded from the clock.
+// Owns the real services and installs them for its lifetime; random sources are seeded from the wall
+// clock (Seed tells with what, so a recorded session can be replayed).
 class QtPlatform {
 public:
     QtPlatform();
@@ -63,13 +76,14 @@ public:
     QtPlatform(const QtPlatform&) = delete;
     QtPlatform& operator=(const QtPlatform&) = delete;
 
-    QtTimers timers;
-    SteadyClock clock;
+    GameClock timers; // also the clock
     QtMessageBoxes messages;
     QtShell shell;
     QtImages images;
+    uint32_t Seed() const { return seed_; }
 
 private:
+    uint32_t seed_ = 0;
     Services previous_;
 };
 

@@ -1,0 +1,44 @@
+// Virtual time: a clock and timers that move only when told to, firing every tick that falls due in time
+// order. The headless platform moves it by script; the real game moves it with the wall clock, so both
+// run the game's timers in the same order at the same game times.
+#pragma once
+
+#include "platform/services.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace cb::platform {
+
+// Virtual clock and timer service: time moves only when Advance is called.
+class VirtualTimers : public TimerService, public Clock {
+public:
+    TimerId Start(int32_t intervalMs, TimerCallback callback) override;
+    void Kill(TimerId id) override;
+    bool IsRunning(TimerId id) const override;
+    int64_t NowMs() const override { return now_; }
+
+    // Moves time forward by ms, firing every timer that falls due on the way in time order (ties in the
+    // order the timers were started).
+    void Advance(int64_t ms);
+    // The same up to the time t (nothing when t is not after now).
+    void AdvanceTo(int64_t t) { Advance(t - now_); }
+    // When the next timer falls due; nothing while none runs.
+    std::optional<int64_t> NextDue() const;
+    size_t RunningCount() const { return timers_.size(); }
+
+private:
+    struct Timer {
+        int32_t interval;
+        int64_t due;
+        uint64_t order; // start order, which breaks ties between timers due at the same time
+        std::shared_ptr<TimerCallback> callback;
+    };
+    std::map<TimerId, Timer> timers_;
+    int64_t now_ = 0;
+    TimerId nextId_ = 1;
+    uint64_t nextOrder_ = 0;
+};
+
+} // namespace cb::platform

@@ -1,0 +1,115 @@
+// The game session: input through the game clock and the recorder, pausing, screenshots.
+#include "shell/session.h"
+
+#include "flow/settings.h"
+#include "platform/audio.h"
+#include "platform/files.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <cstdio>
+
+namespace cb {
+
+GameSession::GameSession(platform::QtPlatform& platform, Options options)
+    : platform_(platform), options_(std::move(options)), before_(platform::Current()) {}
+
+GameSession::~GameSession() {
+    SetActive(true); // nothing stays held
+    recorder_.Close();
+    if (recordedBoxes_) platform::Install(before_);
+    // The game is stopped by now; whatever it handed to the writer is on disk before the program goes.
+    platform::Files().FinishBackgroundWrites();
+    platform::Files().SetWritesInBackground(false);
+}
+
+bool GameSession::Start(std::function<void()> onExit) {
+    window_ = std::make_unique<platform::GameWindow>();
+    progress_ = std::make_unique<ProgressWindow>();
+    window_->onFirstFrameShown = [this] { progress_->Dismiss(); };
+    pauseWhenAway_ = PauseWhenAway();
+    platform::Files().SetWritesInBackground(true);
+
+    if (!options_.recordFile.empty()) {
+        // The random sources start afresh at the game start, as the player's do, from the seed written
+        // into the recording.
+        platform::SeedRandomSources(platform_.Seed());
+        if (recorder_.Open(options_.recordFile, platform_.Seed(), platform_.timers.NowMs())) {
+            recordedBoxes_ = std::make_unique<RecordingMessageBoxes>(*before_.messages, recorder_);
+            platform::Services services = before_;
+            services.messages = recordedBoxes_.get();
+            platform::Install(services);
+        } else {
+            std::fprintf(stderr, "critterbet: cannot write the recording %s\n", options_.recordFile.c_str());
+        }
+    }
+    LaunchHooks hooks;
+    hooks.wrapInput = [this](platform::DisplayInput game) { return Wrap(std::move(game)); };
+    const bool started = LaunchGame(*window_, progress_.get(), std::move(onExit), hooks);
+    // The load ran as one step of game time; the game goes on from here.
+    platform_.timers.Resync();
+    return started;
+}
+
+platform::DisplayInput GameSession::Wrap(platform::DisplayInput game) {
+    platform::DisplayInput outer;
+    // Each input first brings game time up to the present (every tick due before it fires first), then is
+    // recorded at that game time and handled.
+    outer.mouseMove = [this, handle = game.mouseMove](int x, int y) {
+        platform_.timers.CatchUp();
+        recorder_.Input(platform_.timers.NowMs(), "move " + std::to_string(x) + " " + std::to_string(y));
+        if (handle) handle(x, y);
+    };
+    outer.mouseDown = [this, handle = game.mouseDown](int x, int y, platform::MouseButton button) {
+        platform_.timers.CatchUp();
+        // Written once handled, after the answers to any message box the press brought up.
+        recorder_.Reach(platform_.timers.NowMs());
+        if (handle) handle(x, y, button);
+        recorder_.Line("press " + std::to_string(x) + " " + std::to_string(y));
+    };
+    outer.keyPress = [this, handle = game.keyPress](int charCode) {
+        platform_.timers.CatchUp();
+        recorder_.Reach(platform_.timers.NowMs());
+        if (handle) handle(charCode);
+        if (std::string name = SessionRecorder::KeyName(charCode); !name.empty())
+            recorder_.Line("key " + name);
+    };
+    outer.functionKey = [this](int number) {
+        if (number != 12) return;
+        std::string path = SaveScreenshot();
+        if (!path.empty())
+            std::fprintf(stderr, "critterbet: screenshot %s\n", path.c_str());
+        else
+            std::fprintf(stderr, "critterbet: the screenshot could not be written\n");
+    };
+    outer.closeRequested = [this, handle = game.closeRequested] {
+        platform_.timers.CatchUp();
+        recorder_.Input(platform_.timers.NowMs(), "quit");
+        if (handle) handle();
+    };
+    outer.activeChanged = [this](bool active) { SetActive(active); };
+    return outer;
+}
+
+void GameSession::SetActive(bool active) {
+    const bool pause = pauseWhenAway_ && !active;
+    if (pause == paused_) return;
+    paused_ = pause;
+    platform_.timers.SetPaused(pause);
+    platform::Audio().SetPaused(pause);
+}
+
+std::string GameSession::SaveScreenshot() {
+    if (!window_ || window_->Frame().isNull()) return "";
+    const QString folder = QString::fromStdString(platform::Files().WritableFolder()) + "/screenshots";
+    if (!QDir().mkpath(folder)) return "";
+    const QString stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd-HHmmss");
+    QString path = folder + "/critterbet-" + stamp + ".png";
+    for (int n = 2; QFile::exists(path); ++n)
+        path = folder + "/critterbet-" + stamp + "-" + QString::number(n) + ".png";
+    if (!window_->Frame().save(path, "PNG")) return "";
+    return path.toStdString();
+}
+
+} // namespace cb
