@@ -75,10 +75,13 @@ std::shared_ptr<Surface> Display::LoadPictureSurface(std::string_view path) cons
     return surface;
 }
 
-void Display::Present() {
+void Display::Present(bool unchanged) {
     if (path_ == DisplayPath::None) return;
     const int64_t now = overlay_ ? platform::Time().NowMs() : 0;
     Rect area = overlay_ ? overlay_->Area(now) : Rect{};
+    // An overlay on this frame or the last makes it differ from the last, whatever the game drew.
+    unchanged = unchanged && area.IsEmpty() && !overlaidLast_;
+    overlaidLast_ = !area.IsEmpty();
     if (!area.IsEmpty()) {
         if (covered_.Width() != area.Width() || covered_.Height() != area.Height() ||
             covered_.Masks() != back_.Masks())
@@ -86,8 +89,8 @@ void Display::Present() {
         Blit(covered_, 0, 0, back_, area, Keying::Opaque);
         overlay_->Draw(back_, now);
     }
-    device_.Present(
-        platform::FrameView{back_.Row(0), back_.Width(), back_.Height(), back_.Pitch(), back_.Masks()});
+    device_.Present(platform::FrameView{back_.Row(0), back_.Width(), back_.Height(), back_.Pitch(),
+                                        back_.Masks(), unchanged});
     if (!area.IsEmpty()) Blit(back_, area.left, area.top, covered_, covered_.Bounds(), Keying::Opaque);
 }
 

@@ -62,7 +62,8 @@ public:
 
     // Shows the back surface as it is now: once per frame, after every tree has drawn itself. An overlay
     // is drawn over it for the presentation only.
-    void Present();
+    // unchanged: the caller knows the back surface holds what it held at the last presentation.
+    void Present(bool unchanged = false);
     void SetOverlay(const Overlay* overlay) { overlay_ = overlay; }
     // Gives the display back at shutdown. Nothing is presented afterwards.
     void Shutdown();
@@ -80,7 +81,8 @@ private:
     PixelFormatScales scales_;
     Surface back_;
     const Overlay* overlay_ = nullptr;
-    Surface covered_; // what the overlay covers, put back after the presentation
+    Surface covered_;           // what the overlay covers, put back after the presentation
+    bool overlaidLast_ = false; // the last presentation had the overlay on it
 };
 
 } // namespace cb

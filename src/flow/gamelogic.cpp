@@ -69,11 +69,22 @@ void GameLogicLayer::draw() {
         m_nFrameCount = 0;
     }
     if (!m_ptrCurrentScreen || !ActiveDisplay) return;
-    Surface& back = ActiveDisplay->BackSurface();
-    m_ptrCurrentScreen->RefreshDirectXDD(back, 0, 0);
-    if (IEquals(m_strToolsState, "on") && m_ptrToolsScreen) m_ptrToolsScreen->RefreshDirectXDD(back, 0, 0);
-    if (m_ptrCursorsScreen) m_ptrCursorsScreen->RefreshDirectXDD(back, 0, 0);
-    ActiveDisplay->Present();
+    const bool toolsShown = IEquals(m_strToolsState, "on") && m_ptrToolsScreen;
+    // A frame that would draw exactly what the last one drew (a still screen) is not drawn again.
+    m_drawSignature.clear();
+    m_ptrCurrentScreen->AppendDrawSignature(m_drawSignature, 0, 0);
+    if (toolsShown) m_ptrToolsScreen->AppendDrawSignature(m_drawSignature, 0, 0);
+    if (m_ptrCursorsScreen) m_ptrCursorsScreen->AppendDrawSignature(m_drawSignature, 0, 0);
+    const bool unchanged = m_bDrawnBefore && m_drawSignature == m_lastDrawSignature;
+    if (!unchanged) {
+        Surface& back = ActiveDisplay->BackSurface();
+        m_ptrCurrentScreen->RefreshDirectXDD(back, 0, 0);
+        if (toolsShown) m_ptrToolsScreen->RefreshDirectXDD(back, 0, 0);
+        if (m_ptrCursorsScreen) m_ptrCursorsScreen->RefreshDirectXDD(back, 0, 0);
+        m_lastDrawSignature.swap(m_drawSignature);
+        m_bDrawnBefore = true;
+    }
+    ActiveDisplay->Present(unchanged);
 }
 
 void GameLogicLayer::SetToolsState(const std::string& state) {

@@ -90,6 +90,10 @@ private:
     bool m_bFloorDone = false;
     int32_t m_nDrawTimerID = 0;
     int32_t m_hTargetDC = 0;
+    // What the last frame drew, to skip drawing a frame that would be the same.
+    std::vector<uint64_t> m_drawSignature;
+    std::vector<uint64_t> m_lastDrawSignature;
+    bool m_bDrawnBefore = false;
 };
 
 // The game's logic layer while a game runs.

@@ -46,7 +46,8 @@ void GameObject::LoadPicture() {
     }
     m_ptrPictureDD = SharedPicture(GamePath + PictureName);
     // A picture that cannot be read leaves the object without one: it draws nothing and cannot be clicked.
-    if (!m_ptrPictureDD) LogEvent("Picture " + PictureName + " of object " + ObjectName + " could not be read", kError);
+    if (!m_ptrPictureDD)
+        LogEvent("Picture " + PictureName + " of object " + ObjectName + " could not be read", kError);
 }
 
 void GameObject::RefreshDirectXDD(Surface& target, int16_t offsetX, int16_t offsetY) {
@@ -55,8 +56,8 @@ void GameObject::RefreshDirectXDD(Surface& target, int16_t offsetX, int16_t offs
         const bool windowPath = ActiveDisplay && ActiveDisplay->Path() == DisplayPath::Window;
         const Rect screen{0, 0, kScreenWidth, kScreenHeight};
         for (const auto& frame : m_colCurrentFrames) {
-            Rect dst{ResolvePlacement(frame->ScreenX, xpos) + offsetX, ResolvePlacement(frame->ScreenY, ypos) + offsetY,
-                     0, 0};
+            Rect dst{ResolvePlacement(frame->ScreenX, xpos) + offsetX,
+                     ResolvePlacement(frame->ScreenY, ypos) + offsetY, 0, 0};
             dst.right = dst.left + frame->width;
             dst.bottom = dst.top + frame->height;
             Rect src{frame->textureX, frame->textureY, frame->textureX + frame->width,
@@ -69,7 +70,8 @@ void GameObject::RefreshDirectXDD(Surface& target, int16_t offsetX, int16_t offs
             if (dst.left < screen.left) src.left += screen.left - dst.left, dst.left = screen.left;
             if (dst.right > screen.right) src.right -= dst.right - screen.right, dst.right = screen.right;
             if (dst.top < screen.top) src.top += screen.top - dst.top, dst.top = screen.top;
-            if (dst.bottom > screen.bottom) src.bottom -= dst.bottom - screen.bottom, dst.bottom = screen.bottom;
+            if (dst.bottom > screen.bottom)
+                src.bottom -= dst.bottom - screen.bottom, dst.bottom = screen.bottom;
             if (dst.IsEmpty() || src.IsEmpty()) continue;
             if (frame->IsVirt)
                 StretchPixel(target, dst, *m_ptrPictureDD, 0, 0, Keying::SourceKey);
@@ -79,6 +81,30 @@ void GameObject::RefreshDirectXDD(Surface& target, int16_t offsetX, int16_t offs
     }
     for (const GameObjectPtr& child : m_children.Values())
         if (child->Visible) child->RefreshDirectXDD(target, xpos, ypos);
+}
+
+void GameObject::AppendDrawSignature(std::vector<uint64_t>& signature, int16_t offsetX,
+                                     int16_t offsetY) const {
+    if (!Visible) return;
+    auto pack = [](int16_t a, int16_t b, int16_t c, int16_t d) {
+        return uint64_t{static_cast<uint16_t>(a)} | uint64_t{static_cast<uint16_t>(b)} << 16 |
+               uint64_t{static_cast<uint16_t>(c)} << 32 | uint64_t{static_cast<uint16_t>(d)} << 48;
+    };
+    signature.push_back(reinterpret_cast<uintptr_t>(this));
+    signature.push_back(pack(xpos, ypos, offsetX, offsetY));
+    if (ChangesWhenDrawn()) {
+        // Never equal to an earlier frame's: it moves whenever it is drawn.
+        static uint64_t drawn = 0;
+        signature.push_back(++drawn);
+    }
+    if (m_ptrPictureDD && !IsNothing(PictureName) && !PictureName.empty()) {
+        signature.push_back(reinterpret_cast<uintptr_t>(m_ptrPictureDD.get()));
+        signature.push_back(m_colCurrentFrames.size());
+        for (const auto& frame : m_colCurrentFrames)
+            signature.push_back(reinterpret_cast<uintptr_t>(frame.get()));
+    }
+    for (const auto& entry : m_children)
+        if (entry.value->Visible) entry.value->AppendDrawSignature(signature, xpos, ypos);
 }
 
 } // namespace cb

@@ -1,9 +1,9 @@
 // The game object: the one class every screen, button, character, tool and cursor is, and the base of the
 // kinds that behave differently.
 //
-// Objects form trees. A kind derives from GameObject and overrides only where it differs; where the base's own
-// behaviour is required it is called qualified (GameObject::HandleMessage). Children are shared (a global object
-// can sit in several screens at once); the parent is a weak back reference.
+// Objects form trees. A kind derives from GameObject and overrides only where it differs; where the base's
+// own behaviour is required it is called qualified (GameObject::HandleMessage). Children are shared (a global
+// object can sit in several screens at once); the parent is a weak back reference.
 #pragma once
 
 #include "objects/animationstate.h"
@@ -74,10 +74,11 @@ public:
     void SetChildren(KeyedCollection<GameObjectPtr> children) { m_children = std::move(children); }
 
     // Definition loading.
-    virtual void LoadObject(const std::string& objType, const std::string& objName, const std::string& dataFileName,
-                            int16_t depth, const std::shared_ptr<MessageTarget>& parent, int16_t& widthOut,
-                            int16_t& heightOut, const std::string& childrenFile, const std::string& preferences,
-                            int32_t drawingSurface);
+    virtual void LoadObject(const std::string& objType, const std::string& objName,
+                            const std::string& dataFileName, int16_t depth,
+                            const std::shared_ptr<MessageTarget>& parent, int16_t& widthOut,
+                            int16_t& heightOut, const std::string& childrenFile,
+                            const std::string& preferences, int32_t drawingSurface);
     std::string LoadCurrentDirectory(const std::string& fileName) const;
     virtual void LoadChildrenObjects(const std::string& fileName, int32_t surface);
     void AddAnimationState(AnimationState a, const std::string& key);
@@ -117,6 +118,12 @@ public:
 
     // Drawing: the object and its visible children onto the target, offset by the parent's origin.
     virtual void RefreshDirectXDD(Surface& target, int16_t offsetX, int16_t offsetY);
+    // What RefreshDirectXDD with these offsets would draw, as numbers: each visible object, its position,
+    // its picture and its current frames, in drawing order. Pictures never change once loaded, so two equal
+    // signatures draw the same pixels, and a frame equal to the last one need not be drawn again.
+    void AppendDrawSignature(std::vector<uint64_t>& signature, int16_t offsetX, int16_t offsetY) const;
+    // True for a kind whose drawing itself changes it (it moves a step each time it is drawn).
+    virtual bool ChangesWhenDrawn() const { return false; }
 
     // Messages and scripts.
     void HandleMessage(const std::string& message, GameObject* child) override;
@@ -144,7 +151,9 @@ public:
     const std::vector<std::shared_ptr<AnimationFrame>>& CurrentFrames() const { return m_colCurrentFrames; }
     const KeyedCollection<ObjState>& ObjStates() const { return m_colObjStates; }
     const KeyedCollection<AnimationState>& AnimationStates() const { return m_colAnimationStates; }
-    const KeyedCollection<std::shared_ptr<AnimationFrame>>& AnimationFrames() const { return m_colAnimationFrames; }
+    const KeyedCollection<std::shared_ptr<AnimationFrame>>& AnimationFrames() const {
+        return m_colAnimationFrames;
+    }
     const KeyedCollection<std::vector<Region>>& RegionLists() const { return m_colRegionLists; }
     const KeyedCollection<std::shared_ptr<SoundState>>& SoundStates() const { return m_colSoundStates; }
     const KeyedCollection<std::shared_ptr<ScriptState>>& ScriptStates() const { return m_colScriptStates; }

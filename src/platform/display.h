@@ -41,6 +41,9 @@ struct FrameView {
     int height = 0;
     size_t pitch = 0; // bytes from one row to the next
     PixelMasks masks;
+    // The engine knows this frame equals the one presented before (a still screen): a device may skip
+    // everything but counting it.
+    bool unchanged = false;
 };
 
 enum class MouseButton { Left, Right, Middle, Other };

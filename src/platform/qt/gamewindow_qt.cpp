@@ -95,6 +95,7 @@ void GameWindow::Present(const FrameView& frame) {
     if ((!wide && frame.masks.bitsPerPixel != 16) || frame.width <= 0 || frame.height <= 0 || !frame.pixels)
         return;
     ++presented_;
+    if (frame.unchanged && shown_ && !lastFrame_.empty()) return;
     // A still picture costs a comparison: only a frame that differs from the last is converted and drawn.
     const size_t rowBytes =
         static_cast<size_t>(frame.width) * static_cast<size_t>(frame.masks.bitsPerPixel / 8);
