@@ -1,7 +1,10 @@
 // The kill test: a saver process writes the saved game and the settings in a loop and is killed with SIGKILL
 // at random moments, 200 times. After every kill each file holds one whole save, the one before or a newer
-// one, and the game reads it back; what the cut writes left behind is cleared at the next start.
+// one, and the game reads it back; what the cut writes left behind is cleared at the next start. And the
+// signal test: the game in its window stopped by SIGTERM saves as at a normal stop; killed, it keeps the
+// save of its last screen change.
 #include "helpers/saved_generation.h"
+#include "small_game.h"
 #include "temp_dir.h"
 
 #include "flow/screenkeeper.h"
@@ -149,6 +152,65 @@ TEST(KillTest, SavesAndSettingsSurviveTwoHundredKills) {
     SafeMode = safeMode;
     platform::Files().UseGameFolder("", "");
     GamePath = savedGamePath;
+}
+
+TEST(SignalTest, TermStopsTheGameAsClosingItsWindowDoesAndKillKeepsTheLastScreenChange) {
+    struct Case {
+        int signal;
+        bool exitsCleanly;
+        const char* marker;
+        const char* lamp; // the lamp's state in the saved game
+    } cases[] = {
+        // The normal stop: the crash marker "Off", the game saved as it stands (the lamp lit in the room).
+        {SIGTERM, true, "Off\r\n", "lamp\r\non\r\n"},
+        // No stop at all: the marker still "On", the save from entering the room (the lamp still dark).
+        {SIGKILL, false, "On\r\n", "lamp\r\ndefault\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        tests::TempDir dir;
+        tests::SmallGame game{dir};
+        game.File("\\Info\\Screens\\room1\\room1_children.txt",
+                  {"<CurrentDirectory>\\back.txt xpos_600 ypos_400",
+                   "<CurrentDirectory>\\lamp.txt xpos_300 ypos_100"});
+        game.Lamp("\\Info\\Screens\\room1");
+        std::string program = CB_GAME_RUNNER;
+        std::string where = dir.path();
+        std::string door = "150,150", lamp = "320,120";
+        char* argv[] = {program.data(), where.data(), door.data(), lamp.data(), nullptr};
+        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen"};
+        for (char** e = environ; *e; ++e)
+            if (!std::string(*e).starts_with("QT_QPA_PLATFORM=")) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        pid_t pid = 0;
+        const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ready[1]);
+        ASSERT_EQ(spawned, 0);
+        const bool played = ReadByte(ready[0]) == 'r';
+        ::close(ready[0]);
+        ::kill(pid, c.signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(played) << "the game did not play its clicks within a minute";
+        if (c.exitsCleanly)
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        else
+            EXPECT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(dir.Read("GameRunning.txt"), c.marker);
+        const std::string saved = dir.Read("userdata.txt");
+        EXPECT_NE(saved.find("room1"), std::string::npos) << saved;
+        EXPECT_NE(saved.find(c.lamp), std::string::npos) << saved;
+    }
 }
 
 } // namespace

@@ -65,10 +65,10 @@ protected:
                   {"button", "door", "0", "0", "10", "10", "\\Info\\common\\data.txt", "nothing", ""});
         game.File("\\Info\\screens.txt", {});
         std::string list;
-        for (const auto &s : screens)
+        for (const auto& s : screens)
             list += s + "\r\n";
         game.Raw("\\Info\\screens.txt", list);
-        for (const char *name :
+        for (const char* name :
              {"doctor", "handcursor", "scalpelcursor", "scalpeltool", "medicalbooktool", "handtool"}) {
             std::string type = IContains(name, "tool") && !IContains(name, "cursor") ? "tool" : "button";
             game.File(std::string("\\Info\\Global\\") + name + ".txt",
@@ -97,8 +97,8 @@ TEST_F(FlowFixture, ScreenKeeperCachesAgesAndEvictsReleasedScreens) {
 
     auto intro = keeper.GetScreen("INTROSCREEN");
     ASSERT_TRUE(intro);
-    EXPECT_NE(dynamic_cast<ScreenObject *>(intro.get()), nullptr);
-    for (const char *name : {"tools", "cursors", "floor1hall1", "dogroom"})
+    EXPECT_NE(dynamic_cast<ScreenObject*>(intro.get()), nullptr);
+    for (const char* name : {"tools", "cursors", "floor1hall1", "dogroom"})
         keeper.GetScreen(name);
     EXPECT_EQ(keeper.GetScreen("introscreen"), intro); // from the cache
     EXPECT_EQ(keeper.Cache().Find("introscreen")->m_nTimeStamp, 1);
@@ -181,7 +181,7 @@ TEST_F(FlowFixture, ToolBarLaysOutSixToolsAndScrolls) {
     game.File("\\Info\\empty.txt", {"nothing", "nothing", "nothing", "nothing", ""});
     bar->LoadObject("hall", "tools", game.Full("\\Info\\empty.txt"), 0, nullptr, w, h, "nothing", "", 0);
     ASSERT_TRUE(bar->IsToolBar());
-    auto add = [&](const std::string &name, const std::string &type) {
+    auto add = [&](const std::string& name, const std::string& type) {
         auto o = std::make_shared<ButtonObject>();
         o->ObjectName = name;
         o->ObjectType = type;
@@ -234,7 +234,7 @@ TEST_F(FlowFixture, ToolRequestsAreAnsweredByTheToolBar) {
 
     for (int i = 0; i < 12; ++i) {
         auto extra = std::make_shared<ButtonObject>();
-        extra->ObjectName = "x" + std::to_string(i) + "tool";
+        extra->ObjectName = std::string("x").append(std::to_string(i)).append("tool");
         extra->ObjectType = "tool";
         tools->AddChildObject(extra);
     }
@@ -311,6 +311,24 @@ TEST_F(FlowFixture, CursorChangeSwallowsTheNextClickAndFramesCount) {
     EXPECT_TRUE(exited);
     layer->TurnOff();
     layer->Release();
+}
+
+TEST_F(FlowFixture, EveryScreenChangeSavesTheGameButNotAfterReset) {
+    auto layer = StartGame();
+    EXPECT_EQ(game.dir.Read("userdata.txt"), "<missing>");
+    layer->HandleMessage("cs_lab", nullptr);
+    EXPECT_NE(game.dir.Read("userdata.txt").find("\r\nintroscreen\r\n"), std::string::npos)
+        << "the screen left is in the save";
+    layer->HandleMessage("screenprevious", nullptr);
+    EXPECT_NE(game.dir.Read("userdata.txt").find("\r\nlab\r\n"), std::string::npos);
+
+    layer->HandleMessage("resetgame", nullptr);
+    EXPECT_EQ(game.dir.Read("userdata.txt"), "<missing>");
+    layer->HandleMessage("cs_dogroom", nullptr);
+    EXPECT_EQ(game.dir.Read("userdata.txt"), "<missing>") << "a reset game is not written again";
+    layer->TurnOff();
+    layer->Release();
+    EXPECT_EQ(game.dir.Read("userdata.txt"), "<missing>");
 }
 
 } // namespace

@@ -50,6 +50,8 @@ protected:
             seen_.push_back(std::string(b == MouseButton::Right ? "right " : "down ") + Point(x, y));
         };
         input.keyPress = [this](int code) { seen_.push_back("key " + std::to_string(code)); };
+        input.functionKey = [this](int number) { seen_.push_back(std::string("F").append(std::to_string(number))); };
+        input.activeChanged = [this](bool active) { seen_.push_back(active ? "active" : "away"); };
         window_->SetInput(input);
     }
 
@@ -113,7 +115,9 @@ TEST_F(GameWindowTest, KeysReportCharacterCodesAndSwitchKeysSwitch) {
     EXPECT_TRUE(window_->PresentingFullScreen()) << "F11 goes back";
     Key(Qt::Key_Return, Qt::NoModifier, "\r");
     Key(Qt::Key_Shift, Qt::ShiftModifier);
-    EXPECT_EQ(seen_, (std::vector<std::string>{"key 27", "key 97", "key 13"}));
+    Key(Qt::Key_F12, Qt::NoModifier);
+    Key(Qt::Key_Minus, Qt::KeypadModifier, "-");
+    EXPECT_EQ(seen_, (std::vector<std::string>{"key 27", "key 97", "key 13", "F12", "key 45"}));
 }
 
 TEST_F(GameWindowTest, TheWindowComesUpWithItsFirstFrame) {
@@ -147,6 +151,40 @@ TEST_F(GameWindowTest, TheWindowComesUpWithItsFirstFrame) {
         window_->Close();
         EXPECT_FALSE(window_->isVisible());
     }
+}
+
+TEST_F(GameWindowTest, OnlyFramesThatChangeThePictureAreDrawn) {
+    ASSERT_TRUE(window_->TakeFullScreen());
+    TwoColourFrame red(kXrgb8888, 0x00FF0000u, 0x00FF0000u), blue(kXrgb8888, 0x000000FFu, 0x000000FFu);
+    window_->Present(red.view);
+    window_->Present(red.view); // the same pixels
+    FrameView still = red.view;
+    still.unchanged = true; // the engine says so itself
+    window_->Present(still);
+    window_->Present(blue.view);
+    EXPECT_EQ(window_->FramesPresented(), 4);
+    EXPECT_EQ(window_->FramesDrawn(), 2);
+    EXPECT_EQ(window_->Frame().pixel(400, 300), qRgb(0, 0, 255));
+}
+
+TEST_F(GameWindowTest, LeavingAndComingBackAreReported) {
+    ASSERT_TRUE(window_->TakeFullScreen());
+    TwoColourFrame frame(kXrgb8888, 0x00FF0000u, 0x000000FFu);
+    window_->Present(frame.view); // shows the window
+    window_->activateWindow();
+    QCoreApplication::processEvents();
+    window_->showMinimized();
+    QCoreApplication::processEvents();
+    window_->showNormal();
+    window_->activateWindow();
+    QCoreApplication::processEvents();
+    window_->hide();
+    QCoreApplication::processEvents();
+    // Whatever the platform reports first, every change is reported once and away comes last.
+    ASSERT_FALSE(seen_.empty());
+    EXPECT_EQ(seen_.back(), "away");
+    for (size_t i = 1; i < seen_.size(); ++i) EXPECT_NE(seen_[i], seen_[i - 1]) << i;
+    EXPECT_NE(std::find(seen_.begin(), seen_.end(), "active"), seen_.end());
 }
 
 } // namespace

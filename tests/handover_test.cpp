@@ -70,7 +70,7 @@ protected:
         game.Object(
             Obj("\\Info\\Screens\\room1", "button", "mat", 800, 600, 0x808080,
                 {"begin", "if action = *mouseclick", "mtp clicked_<curractionstate>", "endif", "end"}));
-        Lamp();
+        game.Lamp("\\Info\\Screens\\room1", "cs_room1");
 
         game.Object(Obj("\\Info\\Screens\\gameroom", "hall", "gameroom", 0, 0, 0, {},
                         {"<CurrentDirectory>\\win.txt xpos_350 ypos_250"}));
@@ -85,30 +85,6 @@ protected:
         script.insert(script.end(), statements.begin(), statements.end());
         script.insert(script.end(), {"endif", "end"});
         game.Object(Obj(folder, "button", name, 100, 100, 0x00ff00, script));
-    }
-
-    // A lamp: dark blue until clicked, then yellow, both 50 x 50 frames of one picture. Lighting it asks for
-    // the room it stands in again.
-    void Lamp() {
-        const std::string at = "\\Info\\Screens\\room1\\lamp";
-        const std::string here = "<CurrentDirectory>\\lamp";
-        game.File(at + ".txt", {"button", "lamp", "0", "0", "50", "50", here + "_data.txt", "nothing", ""});
-        game.File(at + "_data.txt",
-                  {here + "_states.txt", here + "_anim.txt", "nothing", here + "_scripts.txt", ""});
-        game.File(at + "_states.txt",
-                  {"default", "nothing", "dark", "light", "", "", "on", "nothing", "lit", "nothing", "", ""});
-        game.File(at + "_anim.txt", {here + ".bmp", here + "_frames.txt", "dark", "100", "loop", "nothing",
-                                     "off", "statedone", "lit", "100", "loop", "nothing", "on", "statedone"});
-        game.File(at + "_frames.txt", {"off", "nothing", "stable", "stable", "0", "0", "50", "50", "", "on",
-                                       "nothing", "stable", "stable", "50", "0", "50", "50", ""});
-        platform::Picture picture{100, 50, std::vector<uint32_t>(100 * 50, 0xFF000080u)};
-        for (int y = 0; y < 50; ++y)
-            for (int x = 50; x < 100; ++x)
-                picture.pixels[static_cast<size_t>(y * 100 + x)] = 0xFFFFFF00u;
-        ASSERT_TRUE(platform::Pictures().SaveBmp(picture, dir.path() + "/Info/Screens/room1/lamp.bmp"));
-        game.File(at + "_scripts.txt", {"light", here + "_light.txt", ""});
-        game.File(at + "_light.txt",
-                  {"begin", "if action = *mouseclick", "change on", "mtp cs_room1", "endif", "end"});
     }
 
     std::string Play(const std::string& script) {

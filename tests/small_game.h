@@ -192,6 +192,37 @@ public:
         if (!o.children.empty()) File(at + "_children.txt", o.children);
     }
 
+    // A lamp in a folder: dark blue until clicked, then yellow, both 50 x 50 frames of one picture. Lit, it
+    // asks for the room it stands in again when asksForRoom names one ("cs_<room>").
+    void Lamp(const std::string& folder, const std::string& asksForRoom = "") const {
+        const std::string at = folder + "\\lamp";
+        const std::string here = "<CurrentDirectory>\\lamp";
+        File(at + ".txt", {"button", "lamp", "0", "0", "50", "50", here + "_data.txt", "nothing", ""});
+        File(at + "_data.txt",
+             {here + "_states.txt", here + "_anim.txt", "nothing", here + "_scripts.txt", ""});
+        File(at + "_states.txt",
+             {"default", "nothing", "dark", "light", "", "", "on", "nothing", "lit", "nothing", "", ""});
+        File(at + "_anim.txt", {here + ".bmp", here + "_frames.txt", "dark", "100", "loop", "nothing", "off",
+                                "statedone", "lit", "100", "loop", "nothing", "on", "statedone"});
+        File(at + "_frames.txt", {"off", "nothing", "stable", "stable", "0", "0", "50", "50", "", "on",
+                                  "nothing", "stable", "stable", "50", "0", "50", "50", ""});
+        std::string bmp = BmpBytes(100, 50, 0x000080);
+        // The right half yellow: rows of 300 bytes, blue-green-red per pixel.
+        for (int y = 0; y < 50; ++y)
+            for (int x = 50; x < 100; ++x) {
+                const size_t p = 54 + static_cast<size_t>(y) * 300 + static_cast<size_t>(x) * 3;
+                bmp[p] = 0;
+                bmp[p + 1] = static_cast<char>(0xff);
+                bmp[p + 2] = static_cast<char>(0xff);
+            }
+        Raw(at + ".bmp", bmp);
+        File(at + "_scripts.txt", {"light", here + "_light.txt", ""});
+        std::vector<std::string> light = {"begin", "if action = *mouseclick", "change on"};
+        if (!asksForRoom.empty()) light.push_back("mtp " + asksForRoom);
+        light.insert(light.end(), {"endif", "end"});
+        File(at + "_light.txt", light);
+    }
+
     static std::string Relative(std::string_view gamePath) {
         std::string relative(gamePath);
         for (char& c : relative)
