@@ -18,7 +18,7 @@ using tests::Peak;
 using tests::TempDir;
 using tests::Tone;
 
-std::vector<float> ReadAll(SoundSource &source, int64_t first = 0, int64_t chunk = 1000) {
+std::vector<float> ReadAll(SoundSource& source, int64_t first = 0, int64_t chunk = 1000) {
     std::vector<float> all;
     std::vector<float> buffer(static_cast<size_t>(chunk) * kMixChannels);
     for (int64_t at = first;;) {
@@ -33,8 +33,8 @@ std::vector<float> ReadAll(SoundSource &source, int64_t first = 0, int64_t chunk
 // ---- Decoding -------------------------------------------------------------------------------------------
 
 struct DecodeCase {
-    const char *name;
-    const char *file;
+    const char* name;
+    const char* file;
     int rate;
     int channels;
     double seconds;
@@ -44,7 +44,7 @@ struct DecodeCase {
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTest, DecodesToStereoAtTheMixRateWithTheLengthAndLevelOfTheFile) {
-    const DecodeCase &c = GetParam();
+    const DecodeCase& c = GetParam();
     TempDir dir;
     const std::string path = dir.path() + "/" + c.file;
     const auto samples = Tone(c.seconds, c.rate, c.channels, 0.5f);
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Files, DecodeTest,
                                            DecodeCase{"WavMono22k", "b.wav", 22050, 1, 0.5, 0.002},
                                            DecodeCase{"WmaStereo44k", "c.wma", 44100, 2, 2.0, 0.1},
                                            DecodeCase{"WmaMono22k", "d.wma", 22050, 1, 1.0, 0.2}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Decode, WavSamplesComeThroughUnchangedAtTheMixRate) {
     TempDir dir;
@@ -84,7 +84,7 @@ TEST(Decode, WavSamplesComeThroughUnchangedAtTheMixRate) {
 }
 
 struct BadFileCase {
-    const char *name;
+    const char* name;
     std::string bytes;
 };
 
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BadFileTest,
                                            BadFileCase{"HeaderOnly",
                                                        std::string("RIFF\x10\0\0\0WAVEfmt ", 16)},
                                            BadFileCase{"Garbage", std::string(4096, '\x5a')}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Decode, MissingFileGivesAReason) {
     OpenedSound opened = DecodeSoundFile("/nonexistent/critterbet/none.wma");
@@ -135,7 +135,7 @@ TEST(Decode, StreamedSoundReadsLikeTheWholeOne) {
     OpenedSound whole = DecodeSoundFile(path);
     OpenedSound streamed = DecodeSoundFile(path, 1.0);
     ASSERT_TRUE(whole.source && streamed.source);
-    EXPECT_EQ(dynamic_cast<PcmSource *>(streamed.source.get()), nullptr)
+    EXPECT_EQ(dynamic_cast<PcmSource*>(streamed.source.get()), nullptr)
         << "a 3 s sound over a 1 s limit streams";
 
     const auto reference = ReadAll(*whole.source);
@@ -181,14 +181,14 @@ std::shared_ptr<PcmSource> Ramp(int64_t frames) {
     return std::make_shared<PcmSource>(std::move(samples));
 }
 
-std::vector<float> MixFrames(Mixer &mixer, int64_t frames) {
+std::vector<float> MixFrames(Mixer& mixer, int64_t frames) {
     std::vector<float> out(static_cast<size_t>(frames) * kMixChannels, 123.0f);
     mixer.Mix(out.data(), frames);
     return out;
 }
 
 struct GainCase {
-    const char *name;
+    const char* name;
     int32_t volume;
     int32_t balance;
     float left;
@@ -198,7 +198,7 @@ struct GainCase {
 class MixerGainTest : public ::testing::TestWithParam<GainCase> {};
 
 TEST_P(MixerGainTest, VolumeAndBalanceAreHundredthsOfADecibel) {
-    const GainCase &c = GetParam();
+    const GainCase& c = GetParam();
     Mixer mixer;
     auto voice = mixer.CreateVoice(Constant(100, 0.5f, 0.5f));
     voice->SetVolume(c.volume);
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, MixerGainTest,
                                            GainCase{"RightOnly", 0, 10000, 0.0f, 1.0f},
                                            GainCase{"LeftOnly", 0, -10000, 1.0f, 0.0f},
                                            GainCase{"RightLeaning", -600, 2000, 0.0501187f, 0.501187f}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Mixer, AddsRunningVoicesOnlyAndOverwritesTheOutput) {
     Mixer mixer;
@@ -396,15 +396,21 @@ TEST(NoAudioInstalled, FilesAreUnplayableAndVoicesStillKeepTime) {
     EXPECT_TRUE(voice->Completed());
 }
 
-// Without a device the desktop output moves its voices with the clock, so sounds end as they would at the
-// speakers (here the virtual clock stands in for the real one).
-TEST(QtAudioWithoutDevice, VoicesEndByTheClock) {
+// What the game sees of a desktop voice moves with the platform clock, with a device or without one, so a
+// sound ends at the same game time as on the headless platform, and stands still while the clock does (a
+// paused game). Here the virtual clock stands in for the game clock.
+TEST(QtAudio, VoicesEndByTheClockDeviceOrNot) {
     HeadlessPlatform platform;
     QtAudio audio;
-    if (audio.HasDevice()) GTEST_SKIP() << "this machine has an audio device";
     auto voice = audio.CreateVoice(Constant(kMixRate / 10, 0.5f, 0.5f));
     voice->Play();
-    platform.timers.Advance(99);
+    platform.timers.Advance(60);
+    audio.SetPaused(true); // the device holds; the clock stands still below
+    const double held = voice->PositionSeconds();
+    EXPECT_NEAR(held, 0.06, 0.001);
+    EXPECT_DOUBLE_EQ(voice->PositionSeconds(), held);
+    audio.SetPaused(false);
+    platform.timers.Advance(39);
     EXPECT_FALSE(voice->Completed());
     platform.timers.Advance(1);
     EXPECT_TRUE(voice->Completed());

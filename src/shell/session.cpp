@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace cb {
 
@@ -36,6 +37,7 @@ bool GameSession::Start(std::function<void()> onExit) {
         // into the recording.
         platform::SeedRandomSources(platform_.Seed());
         if (recorder_.Open(options_.recordFile, platform_.Seed(), platform_.timers.NowMs())) {
+            KeepStartingFiles(options_.recordFile + ".start");
             recordedBoxes_ = std::make_unique<RecordingMessageBoxes>(*before_.messages, recorder_);
             platform::Services services = before_;
             services.messages = recordedBoxes_.get();
@@ -50,6 +52,25 @@ bool GameSession::Start(std::function<void()> onExit) {
     // The load ran as one step of game time; the game goes on from here.
     platform_.timers.Resync();
     return started;
+}
+
+void GameSession::KeepStartingFiles(const std::string& folder) {
+    // The settings, saved game and hints the game starts from, so the replay can start from them too.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::remove_all(folder, error);
+    fs::create_directories(folder, error);
+    const std::string from = platform::Files().WritableFolder();
+    for (const auto& entry : fs::directory_iterator(from, error)) {
+        const std::string name = entry.path().filename().string();
+        // Only the files beside the program (the Info tree is the game itself); the log and the crash
+        // marker are written afresh by every start.
+        if (!entry.is_regular_file(error) || entry.path().extension() != ".txt" || name.starts_with(".") ||
+            name == "general.txt" || name == "GameRunning.txt")
+            continue;
+        fs::copy_file(entry.path(), fs::path(folder) / name, fs::copy_options::overwrite_existing, error);
+    }
+    recorder_.Line("# The files it started from are in " + folder + ": copy them into COPY first.");
 }
 
 platform::DisplayInput GameSession::Wrap(platform::DisplayInput game) {

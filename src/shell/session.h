@@ -40,6 +40,7 @@ public:
 
 private:
     platform::DisplayInput Wrap(platform::DisplayInput game);
+    void KeepStartingFiles(const std::string& folder);
 
     platform::QtPlatform& platform_;
     Options options_;
