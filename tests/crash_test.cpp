@@ -50,6 +50,45 @@ char ReadByte(int fd) {
     return byte;
 }
 
+// A program started with its standard output into a pipe whose reading end the test keeps.
+struct Started {
+    pid_t pid = 0;
+    int output = -1;
+    bool ok = false;
+};
+
+Started Start(std::vector<std::string> args, const std::vector<std::string>& environment) {
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = environment;
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    Started started;
+    int pipe[2];
+    if (::pipe(pipe) != 0) return started;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipe[0]);
+    started.ok = ::posix_spawn(&started.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    started.output = pipe[0];
+    return started;
+}
+
+// This process's environment, with QT_QPA_PLATFORM set to offscreen.
+std::vector<std::string> OffscreenEnvironment() {
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen"};
+    for (char** e = environ; *e; ++e)
+        if (!std::string(*e).starts_with("QT_QPA_PLATFORM=")) env.emplace_back(*e);
+    return env;
+}
+
 // The generation a whole save holds; 0 when the bytes are not exactly one generation's save.
 int WholeGeneration(const std::string& bytes) {
     // The fourth line of a save is the first screen's x position: its generation.
@@ -79,26 +118,18 @@ TEST(KillTest, SavesAndSettingsSurviveTwoHundredKills) {
     int killsWithCutWrites = 0;
     for (int kill = 0; kill < 200; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill + 1));
-        pid_t pid = 0;
-        std::string program = CB_CRASH_SAVER;
-        std::string where = game.path();
-        char* argv[] = {program.data(), where.data(), nullptr};
         // The saver says on its standard output when it starts saving; the kill comes a random time later.
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
-        posix_spawn_file_actions_addclose(&actions, ready[0]);
-        const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(ready[1]);
-        ASSERT_EQ(spawned, 0);
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e)
+            environment.emplace_back(*e);
+        Started saver = Start({CB_CRASH_SAVER, game.path()}, environment);
+        ASSERT_TRUE(saver.ok);
+        const pid_t pid = saver.pid;
         // The saver is ready ("r"); the first kill also waits for one finished save ("g"), so even on a
         // slow disk there is a save to keep.
-        const bool started = ReadByte(ready[0]) == 'r';
-        const bool saving = started && (kill > 0 || ReadByte(ready[0]) == 'g');
-        ::close(ready[0]);
+        const bool started = ReadByte(saver.output) == 'r';
+        const bool saving = started && (kill > 0 || ReadByte(saver.output) == 'g');
+        ::close(saver.output);
         if (saving) std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
@@ -174,30 +205,11 @@ TEST(SignalTest, TermStopsTheGameAsClosingItsWindowDoesAndKillKeepsTheLastScreen
                   {"<CurrentDirectory>\\back.txt xpos_600 ypos_400",
                    "<CurrentDirectory>\\lamp.txt xpos_300 ypos_100"});
         game.Lamp("\\Info\\Screens\\room1");
-        std::string program = CB_GAME_RUNNER;
-        std::string where = dir.path();
-        std::string door = "150,150", lamp = "320,120";
-        char* argv[] = {program.data(), where.data(), door.data(), lamp.data(), nullptr};
-        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen"};
-        for (char** e = environ; *e; ++e)
-            if (!std::string(*e).starts_with("QT_QPA_PLATFORM=")) env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
-        posix_spawn_file_actions_addclose(&actions, ready[0]);
-        pid_t pid = 0;
-        const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(ready[1]);
-        ASSERT_EQ(spawned, 0);
-        const bool played = ReadByte(ready[0]) == 'r';
-        ::close(ready[0]);
+        Started runner = Start({CB_GAME_RUNNER, dir.path(), "150,150", "320,120"}, OffscreenEnvironment());
+        ASSERT_TRUE(runner.ok);
+        const pid_t pid = runner.pid;
+        const bool played = ReadByte(runner.output) == 'r';
+        ::close(runner.output);
         ::kill(pid, c.signal);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);

@@ -1,6 +1,7 @@
 // Tests of the Qt game window without a screen: frames drawn with black bars, mouse positions mapped
 // into the picture, Escape and other keys reported, Alt+Enter and F11 switching full screen.
 #include "platform/qt/gamewindow_qt.h"
+#include "qt_application.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,7 @@
 namespace cb::platform {
 namespace {
 
-void EnsureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "cb_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv); // lives until the process ends
-    (void)app;
-}
+using tests::EnsureApplication;
 
 // An 800 x 600 frame, left half one colour and right half another, in the given layout.
 struct TwoColourFrame {
@@ -50,7 +44,9 @@ protected:
             seen_.push_back(std::string(b == MouseButton::Right ? "right " : "down ") + Point(x, y));
         };
         input.keyPress = [this](int code) { seen_.push_back("key " + std::to_string(code)); };
-        input.functionKey = [this](int number) { seen_.push_back(std::string("F").append(std::to_string(number))); };
+        input.functionKey = [this](int number) {
+            seen_.push_back(std::string("F").append(std::to_string(number)));
+        };
         input.activeChanged = [this](bool active) { seen_.push_back(active ? "active" : "away"); };
         window_->SetInput(input);
     }
@@ -183,7 +179,8 @@ TEST_F(GameWindowTest, LeavingAndComingBackAreReported) {
     // Whatever the platform reports first, every change is reported once and away comes last.
     ASSERT_FALSE(seen_.empty());
     EXPECT_EQ(seen_.back(), "away");
-    for (size_t i = 1; i < seen_.size(); ++i) EXPECT_NE(seen_[i], seen_[i - 1]) << i;
+    for (size_t i = 1; i < seen_.size(); ++i)
+        EXPECT_NE(seen_[i], seen_[i - 1]) << i;
     EXPECT_NE(std::find(seen_.begin(), seen_.end(), "active"), seen_.end());
 }
 

@@ -2,6 +2,7 @@
 // bilinear shrink, the saved face and cursor pictures, bad photo files, and the four windows driven by mouse.
 #include "personalize/facecut.h"
 #include "personalize/wizard.h"
+#include "qt_application.h"
 
 #include "objects/globals.h"
 #include "platform/files.h"
@@ -281,14 +282,7 @@ TEST(PersonalizeComposite, MissingPicturesLeaveTheBackground) {
         ASSERT_EQ(p, kKeyPixel);
 }
 
-void EnsureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "cb_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv); // lives until the process ends
-    (void)app;
-}
+using tests::EnsureApplication;
 
 // A folder with a photo and the suit, and the wizard over it.
 class PersonalizeWizard : public ::testing::Test {

@@ -1,6 +1,7 @@
 // The game session in a real Qt window on the game clock: a recorded session replayed by the headless
 // player, the screenshot key, and the pause while the window is away.
 #include "player.h"
+#include "qt_application.h"
 #include "small_game.h"
 
 #include "flow/gamestart.h"
@@ -29,33 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void EnsureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "cb_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv); // lives until the process ends
-    (void)app;
-}
-
-// The program-wide settings a session changes, put back afterwards.
-struct KeptSettings {
-    std::string gamePath = GamePath;
-    bool safeMode = SafeMode;
-    int16_t colorDepth = ColorDepth;
-    std::string difficulty = DifficultyLevel;
-    bool personalize = PersonalizeOn;
-    TraceWatcher tracer = Tracer();
-    ~KeptSettings() {
-        Tracer() = tracer;
-        GamePath = gamePath;
-        platform::Files().UseGameFolder(gamePath, "");
-        SafeMode = safeMode;
-        ColorDepth = colorDepth;
-        DifficultyLevel = difficulty;
-        PersonalizeOn = personalize;
-    }
-};
+using tests::EnsureApplication;
 
 class SessionFixture : public ::testing::Test {
 protected:
@@ -122,7 +97,7 @@ protected:
     tests::TempDir dir;
     tests::SmallGame game{dir};
     tests::TempDir before; // the game folder as it was before the session
-    KeptSettings kept;
+    player::KeptProgramSettings kept;
     platform::QtPlatform qt;
     platform::QtAudio audio;
     std::unique_ptr<GameSession> session;

@@ -1,6 +1,7 @@
 // The start-up windows driven with mouse clicks: the character, the prompt, the safe-mode question, the
 // age-group and options dialogs, the hover images and link labels, and the hand-over to a real game start.
 #define QTEST_QPA_MOUSE_HANDLING // clicks and moves go through the window system, to the control under them
+#include "qt_application.h"
 #include "shell/startup.h"
 
 #include "flow/gamelogic.h"
@@ -21,14 +22,7 @@
 namespace cb {
 namespace {
 
-void EnsureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "cb_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv); // lives until the process ends
-    (void)app;
-}
+using tests::EnsureApplication;
 
 // The settings files the start-up reads or writes.
 const char* const kSettingFiles[] = {"GameMode.txt",    "GameRunning.txt",  "DifficultyLevel.txt",

@@ -63,31 +63,6 @@ private:
     platform::ScriptedMessageBoxes& inner_;
 };
 
-// The program-wide settings a run reads from its game folder, put back afterwards so a run leaves no trace
-// in the process that made it.
-struct SavedSettings {
-    std::string gamePath = GamePath;
-    bool safeMode = SafeMode;
-    int16_t colorDepth = ColorDepth;
-    std::string difficulty = DifficultyLevel;
-    bool personalize = PersonalizeOn;
-    MakerSettings maker = Maker;
-    std::string productPage = ProductPageUrl;
-    TraceWatcher tracer = Tracer();
-
-    ~SavedSettings() {
-        Tracer() = tracer;
-        GamePath = gamePath;
-        platform::Files().UseGameFolder(gamePath, "");
-        SafeMode = safeMode;
-        ColorDepth = colorDepth;
-        DifficultyLevel = difficulty;
-        PersonalizeOn = personalize;
-        Maker = maker;
-        ProductPageUrl = productPage;
-    }
-};
-
 // Bytes the program holds on its heap right now (what the monkey watches for growth).
 size_t LiveHeapBytes() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -448,7 +423,7 @@ std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string&
 
 Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostream& trace,
              std::ostream& errors) {
-    SavedSettings saved;
+    KeptProgramSettings saved;
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::absolute(options.gameDir, ec);
     std::string gamePath = dir.lexically_normal().string();

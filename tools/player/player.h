@@ -2,6 +2,11 @@
 // clicks, keys and dialog answers, and reports what happens as a trace of timed events.
 #pragma once
 
+#include "flow/settings.h"
+#include "objects/globals.h"
+#include "platform/files.h"
+#include "text/trace.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -11,6 +16,31 @@
 #include <vector>
 
 namespace cb::player {
+
+// The program-wide settings a game run reads from its game folder (and the trace watcher), put back when
+// this goes, so a run leaves no trace in the process that made it.
+struct KeptProgramSettings {
+    std::string gamePath = GamePath;
+    bool safeMode = SafeMode;
+    int16_t colorDepth = ColorDepth;
+    std::string difficulty = DifficultyLevel;
+    bool personalize = PersonalizeOn;
+    MakerSettings maker = Maker;
+    std::string productPage = ProductPageUrl;
+    TraceWatcher tracer = Tracer();
+
+    ~KeptProgramSettings() {
+        Tracer() = tracer;
+        GamePath = gamePath;
+        platform::Files().UseGameFolder(gamePath, "");
+        SafeMode = safeMode;
+        ColorDepth = colorDepth;
+        DifficultyLevel = difficulty;
+        PersonalizeOn = personalize;
+        Maker = maker;
+        ProductPageUrl = productPage;
+    }
+};
 
 // One line of a player script.
 struct Step {
