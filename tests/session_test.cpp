@@ -59,8 +59,12 @@ protected:
         launchedAt = qt.timers.NowMs();
         session = std::make_unique<GameSession>(qt, GameSession::Options{recordFile});
         ASSERT_TRUE(session->Start([this] { ended = true; }));
-        Run(120); // the first frame brings the window up
+        // Loaded, but no frame drawn yet: the progress window is still up and the game window not.
+        EXPECT_TRUE(session->Progress().isVisible());
+        EXPECT_FALSE(session->Window().isVisible());
+        Run(120); // the first frame brings the window up and takes the progress away
         ASSERT_TRUE(session->Window().isVisible());
+        EXPECT_FALSE(session->Progress().isVisible());
     }
 
     // Runs the event loop for ms of wall time (or until the game has ended).

@@ -36,6 +36,7 @@ public:
     void SetActive(bool active);
 
     platform::GameWindow& Window() { return *window_; }
+    const ProgressWindow& Progress() const { return *progress_; }
     bool Paused() const { return paused_; }
 
 private:
