@@ -231,7 +231,7 @@ constexpr const char* kDogRoom = "\\Info\\Screens\\DogRoom\\Object.txt";
 constexpr const char* kShooterScreen = "\\Info\\Screens\\ShooterGame\\Object.txt";
 constexpr const char* kBobblerScreen = "\\Info\\Screens\\BobblerGame\\Object.txt";
 constexpr const char* kBlinkerScreen = "\\Info\\Screens\\BlinkerGame\\Object.txt";
-constexpr const char* kPuzzleRoom = "\\Info\\Screens\\PuzzleRoom\\Object.txt";
+constexpr const char* kLightBoard = "\\Info\\Screens\\LightRoom\\Object.txt";
 
 // A definition file of the dog room replaced by the input; the room is loaded and played.
 template <const char* File> void DogRoomFile(std::string_view input) {
@@ -386,12 +386,12 @@ void Settings(std::string_view input) {
     ProductPageUrl = productPage;
 }
 
-// The light lab's puzzle file replaced by the input: the board is started, pieces are placed and dragged
+// The light board's puzzle file replaced by the input: the board is started, pieces are placed and dragged
 // with every tool, the flows run, the board is reset and started again.
 void Puzzle(std::string_view input) {
     Session session;
-    session.Replace("\\Info\\Screens\\PuzzleRoom\\Puzzle1\\Puzzle1.txt", input);
-    auto room = session.Load(kPuzzleRoom);
+    session.Replace("\\Info\\Screens\\LightRoom\\Puzzle1\\Puzzle1.txt", input);
+    auto room = session.Load(kLightBoard);
     if (!room) return;
     auto puzzle = FindKind<PuzzleObject>(room);
     if (!puzzle) return;

@@ -72,9 +72,18 @@ protected:
                 {"begin", "if action = *mouseclick", "mtp clicked_<curractionstate>", "endif", "end"}));
         game.Lamp("\\Info\\Screens\\room1", "cs_room1");
 
-        game.Object(Obj("\\Info\\Screens\\gameroom", "hall", "gameroom", 0, 0, 0, {},
-                        {"<CurrentDirectory>\\win.txt xpos_350 ypos_250"}));
+        // A subgame screen: winning and leaving by its Back button, and a gift that offers a tool.
+        game.Object(Obj("\\Info\\Screens\\gameroom", "subgame", "gameroom", 0, 0, 0, {},
+                        {"<CurrentDirectory>\\win.txt xpos_350 ypos_250",
+                         "<CurrentDirectory>\\back.txt xpos_20 ypos_20",
+                         "<CurrentDirectory>\\gift.txt xpos_600 ypos_100"}));
         Button("\\Info\\Screens\\gameroom", "win", {"mtp subgame_won"});
+        Button("\\Info\\Screens\\gameroom", "back", {"mtp subgamedone"});
+        Button("\\Info\\Screens\\gameroom", "gift", {"mtp tool_gift"});
+        game.File("\\Info\\Screens\\gameroom\\gift_scripts.txt",
+                  {"click", "<CurrentDirectory>\\gift_click.txt", "", "toolwon",
+                   "<CurrentDirectory>\\gift_won.txt", ""});
+        game.File("\\Info\\Screens\\gameroom\\gift_won.txt", {"begin", "mtp thanks_for_<objectname>", "end"});
         for (const char* room : {"room2", "room3"})
             game.Object(Obj(std::string("\\Info\\Screens\\") + room, "hall", room, 0, 0, 0));
     }
@@ -168,6 +177,34 @@ TEST_F(HandoverFixture, AccentedNamesMatchInAnyCapitals) {
     // "toobj_ÉLAN_..." reaches the object whose file calls it "élan".
     std::string trace = Play("click 150 350\nwait 100\n");
     EXPECT_THAT(trace, HasSubstr("message heard_\xE9lan")) << trace;
+}
+
+TEST_F(HandoverFixture, AToolOfferedOnASubgameScreenIsGivenOnce) {
+    // The tool bar's yes comes back as "toobj_gift_runscript_toolwon", which a subgame screen passes up for
+    // its "won": it must reach the gift once, not bounce between the screen and the game for ever.
+    std::string trace = Play("click 350 150\nwait 100\n"   // the subgame room
+                             "click 650 150\nwait 100\n"); // the gift
+    EXPECT_THAT(trace, HasSubstr("100 message tool_yes_gift")) << trace;
+    EXPECT_THAT(trace, HasSubstr("100 message thanks_for_gift")) << trace;
+    EXPECT_LT(trace.size(), 4000u) << trace;
+}
+
+TEST_F(HandoverFixture, LeavingASubgameByItsBackButtonBringsThePhotoCursorBack) {
+    game.File("\\Personalize.txt", {"On"});
+    game.File("\\Info\\globalgameobjects.txt",
+              {"\\Info\\GlobalReferences\\handcursor\\handcursor.txt",
+               "\\Info\\GlobalReferences\\personcursor\\personcursor.txt",
+               "\\Info\\GlobalReferences\\handtool\\handtool.txt",
+               "\\Info\\GlobalReferences\\scalpeltool\\scalpeltool.txt",
+               "\\Info\\GlobalReferences\\scalpelcursor\\scalpelcursor.txt"});
+    game.Object(Obj("\\Info\\GlobalReferences\\personcursor", "button", "personcursor", 40, 40, 0x00ffff));
+    std::string trace = Play("click 350 150\nwait 100\n" // the subgame room: the photo goes
+                             "click 70 70\nwait 100\n"   // Back
+                             "move 300 300\nwait 100\nshot back.png\n");
+    EXPECT_THAT(trace, HasSubstr("0 message toscreen_cursors_hideobj_personcursor")) << trace;
+    EXPECT_THAT(From(trace, 100), HasSubstr("100 message toscreen_cursors_showobj_personcursor")) << trace;
+    EXPECT_EQ(PixelOf("back.png", 300 - 82 + 20, 300 - 50 + 20), 0x00ffffu)
+        << "the photo follows the mouse again";
 }
 
 } // namespace

@@ -196,6 +196,8 @@ void GameLogicLayer::HandleMessage(const std::string& message, GameObject* child
                               "showtype_canvasobject"})
             SendToCurrent(m);
     } else if (IContains(message, "subgamedone")) {
+        // Leaving a subgame by its own way back (not won or lost) brings the child's photo back too.
+        if (PersonalizeOn) HandleMessage("toscreen_cursors_showobj_personcursor", nullptr);
         // The way back may itself change the cursor (to a screen without the tool bar): the cursor to
         // restore is the one before the last change, after that change.
         if (m_ptrPreviousScreen) HandleMessage("cs_" + m_ptrPreviousScreen->ObjectName, nullptr);
@@ -240,7 +242,15 @@ void GameLogicLayer::HandleMessage(const std::string& message, GameObject* child
         m_strCursorName = "hand";
         HandleMessage("cursor_hand", nullptr);
     } else if (IEquals(verb, "toobj")) {
-        SendToCurrent(message);
+        // A subgame screen passes up whatever mentions "won", "lost" or "done" ("toobj_x_runscript_toolwon"):
+        // sent back to it, such a message would come up again for ever. The screen has declined it, so its
+        // children get it from the generic handler.
+        if (child && m_ptrCurrentScreen && child == m_ptrCurrentScreen.get()) {
+            GameObjectPtr screen = m_ptrCurrentScreen;
+            screen->GameObject::HandleMessage(message, nullptr);
+        } else {
+            SendToCurrent(message);
+        }
     } else if (IEquals(verb, "mouseclick") || IEquals(verb, "mousemove")) {
         int16_t x = ToInt16Or(word, 0);
         int16_t y = ToInt16Or(tokens.size() > 2 ? tokens[2] : std::string(), 0);

@@ -1,4 +1,4 @@
-// The pictures of the three arcade games, the light lab with its puzzle and the star watch.
+// The pictures of the three arcade games, the light lab with its light board and the star watch.
 #include "art.h"
 
 #include <QLinearGradient>
@@ -227,16 +227,20 @@ void AddBlinker(std::vector<PictureJob>& jobs) {
                             Blob(p, QRectF(28, 12, 4, 5), kInk, 0);
                             return;
                         }
-                        if (f.startsWith("ball")) {
-                            Blob(p, QRectF(2, 2, 20, 20), QColor(255, 240, 90), 2.5);
-                            p.save();
-                            p.translate(12, 12);
-                            p.rotate(Step(f) * 45);
-                            p.setPen(QPen(Qt::white, 2.5));
+                        if (f == "ball") {
+                            // One shiny picture: the ball keeps its look however it bounces, since a
+                            // single-frame state has no animation for a sound to stop.
+                            QRadialGradient shine(QPointF(9, 8), 15);
+                            shine.setColorAt(0, QColor(255, 255, 235));
+                            shine.setColorAt(0.35, QColor(255, 232, 70));
+                            shine.setColorAt(1, QColor(245, 150, 20));
+                            p.setPen(Ink(2.5));
+                            p.setBrush(shine);
+                            p.drawEllipse(QRectF(2, 2, 20, 20));
+                            p.setPen(QPen(QColor(255, 255, 255), 2.2, Qt::SolidLine, Qt::RoundCap));
                             p.setBrush(Qt::NoBrush);
-                            p.drawArc(QRectF(-14, -7, 12, 14), -60 * 16, 120 * 16);
-                            p.drawArc(QRectF(2, -7, 12, 14), 120 * 16, 120 * 16);
-                            p.restore();
+                            p.drawArc(QRectF(5.5, 5.5, 13, 13), 100 * 16, 70 * 16);
+                            Blob(p, QRectF(14, 14, 3, 3), QColor(255, 250, 220), 0);
                             return;
                         }
                         Box(p, QRectF(2, 2, w - 4, h - 4), 11, QColor(70, 150, 240), 3);
@@ -416,7 +420,7 @@ void AddRoomButtons(std::vector<PictureJob>& jobs) {
     }
 }
 
-// ---- the light lab ----
+// ---- the light lab and its light board ----
 
 // The board square (column, row) as a rectangle in the board picture, which starts at column 1, row 0.
 QRectF Square(int column, int row) { return QRectF((column - 1) * 48, row * 48, 48, 48); }
@@ -453,13 +457,178 @@ void Machine(QPainter& p, const QRectF& r, int phase) {
     Star(p, r.center(), 9, phase ? QColor(255, 240, 150) : QColor(120, 130, 150));
 }
 
+// The light board: its squares, the dotted way the light should take, the lamp, the star maker, the two rocks
+// and the machine. `shift` moves the whole drawing sideways (the board shakes its head); `red` rims it in
+// red.
+void LightBoard(QPainter& p, int w, int h, int phase, double shift, bool red) {
+    p.save();
+    p.translate(shift, 0);
+    Box(p, QRectF(1, 1, w - 2, h - 2), 10, red ? QColor(110, 45, 70) : QColor(40, 55, 110), 3);
+    const QColor grid = red ? QColor(170, 80, 110) : QColor(70, 90, 160);
+    for (int c = 0; c <= 10; ++c)
+        Line(p, QPointF(c * 48, 4), QPointF(c * 48, h - 4), grid, 1.5);
+    for (int r = 0; r <= 8; ++r)
+        Line(p, QPointF(4, r * 48), QPointF(w - 4, r * 48), grid, 1.5);
+    QPen dots(QColor(255, 230, 120), 4, Qt::DotLine, Qt::RoundCap);
+    p.setPen(dots);
+    p.drawLine(Square(1, 1).center(), Square(7, 1).center());
+    p.drawLine(Square(7, 1).center(), Square(7, 5).center());
+    p.drawLine(Square(7, 5).center(), Square(10, 5).center());
+    Lamp(p, Square(1, 1), phase == 1);
+    StarMaker(p, Square(7, 3), phase);
+    Rock(p, Square(9, 1));
+    Rock(p, Square(7, 7));
+    Machine(p, Square(10, 5), phase);
+    if (red) {
+        p.setPen(QPen(QColor(240, 50, 60), 8));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(5, 5, w - 10, h - 10), 10, 10);
+    }
+    p.restore();
+}
+
+// The invention the light board builds: spring shoes that make a poorly bunny hop again.
+void HopOMatic(QPainter& p, int w, int h, int k) {
+    Box(p, QRectF(4, 4, w - 8, h - 8), 36, QColor(255, 250, 220), 4);
+    Label(p, QRectF(0, 24, w, 40), "Hop-o-matic!", 30, QColor(200, 60, 120));
+    double lift = k * 10;
+    for (int side : {-1, 1}) {
+        double x = w / 2.0 + side * 50 - 30;
+        for (int i = 0; i < 5; ++i)
+            Blob(p, QRectF(x + 6, 190 - i * (10 - k * 2) - lift * 0.2, 48, 14), QColor(190, 200, 215), 2.5);
+        Box(p, QRectF(x - 6, 110 - lift, 72, 44), 18, QColor(250, 120, 160), 3);
+        Box(p, QRectF(x + 4, 94 - lift, 34, 26), 8, QColor(250, 120, 160), 3);
+    }
+    Sparkle(p, QPointF(40 + k * 20, 80), 14);
+    Sparkle(p, QPointF(w - 40 - k * 20, 210), 12);
+    Sparkle(p, QPointF(w / 2.0, 240 - k * 10), 10);
+}
+
+// The light's beam: a warm yellow band with a bright core.
+const QColor kBeamEdge(255, 190, 40), kBeamCore(255, 252, 215);
+
+void BeamBand(QPainter& p, const QRectF& band, bool horizontal) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBeamEdge);
+    p.drawRect(band);
+    QRectF core = horizontal ? band.adjusted(0, 5, 0, -5) : band.adjusted(5, 0, -5, 0);
+    p.setBrush(kBeamCore);
+    p.drawRect(core);
+}
+
+// The stars the light carries once it has been through the star maker.
+void BeamStars(QPainter& p, std::initializer_list<QPointF> at) {
+    for (QPointF c : at)
+        Star(p, c, 5, Qt::white);
+}
+
+// One piece of the beam, the size of its frame: "h" and "v" cross a square, "hs" and "vs" carry stars, "lamp"
+// leaves the lamp, "turndown" and "turnright" bounce off a mirror, "star" goes through the star maker, "bonk"
+// runs into a rock and "glow" lights the machine.
+void BeamPiece(QPainter& p, const QString& kind, int w, int h) {
+    // Frames that share one piece of the picture paint it afresh each time, so edges do not thicken.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(QRectF(0, 0, w, h), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QRectF across(0, 16, 48, 16), down(16, 0, 16, 48);
+    if (kind == "h") {
+        BeamBand(p, across, true);
+    } else if (kind == "hs") {
+        BeamBand(p, across, true);
+        BeamStars(p, {QPointF(12, 24), QPointF(36, 24)});
+    } else if (kind == "v") {
+        BeamBand(p, down, false);
+    } else if (kind == "vs") {
+        BeamBand(p, down, false);
+        BeamStars(p, {QPointF(24, 12), QPointF(24, 36)});
+    } else if (kind == "lamp") {
+        Lamp(p, QRectF(0, 0, 48, 48), true);
+        BeamBand(p, QRectF(40, 16, 8, 16), true);
+    } else if (kind == "turndown") { // in from the left, off the mirror, away downwards
+        BeamBand(p, QRectF(0, 16, 32, 16), true);
+        BeamBand(p, QRectF(16, 16, 16, 32), false);
+        Sparkle(p, QPointF(24, 24), 11);
+    } else if (kind == "turnright") { // in from above, off the mirror, away to the right
+        BeamBand(p, QRectF(16, 0, 16, 32), false);
+        BeamBand(p, QRectF(16, 16, 32, 16), true);
+        Sparkle(p, QPointF(24, 24), 11);
+        BeamStars(p, {QPointF(40, 24)});
+    } else if (kind == "star") { // through the star maker: it glows and stars fly off the light
+        BeamBand(p, QRectF(16, 0, 16, 5), false);
+        BeamBand(p, QRectF(16, 43, 16, 5), false);
+        p.setPen(QPen(QColor(255, 240, 120), 4));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(2, 2, 44, 44), 9, 9);
+        BeamStars(p, {QPointF(7, 7), QPointF(41, 9), QPointF(40, 40)});
+    } else if (kind == "bonk") { // the light runs into a rock: a puff and a jagged bang
+        for (QRectF puff :
+             {QRectF(6, 18, 26, 26), QRectF(26, 8, 28, 28), QRectF(30, 32, 26, 26), QRectF(12, 36, 22, 20)})
+            Blob(p, puff, QColor(235, 235, 240), 2.5);
+        QPolygonF bang;
+        for (int i = 0; i < 16; ++i) {
+            double a = i * kPi / 8;
+            double r = i % 2 ? 11 : 24;
+            bang << QPointF(32 + r * std::cos(a), 32 + r * std::sin(a));
+        }
+        p.setPen(Ink(2.5));
+        p.setBrush(QColor(255, 120, 50));
+        p.drawPolygon(bang);
+        Label(p, QRectF(0, 20, 64, 24), "!", 22, Qt::white);
+    } else if (kind == "glow") { // the machine has its star: it lights up, with rays all round
+        p.save();
+        p.translate(36, 36);
+        for (int i = 0; i < 12; ++i) {
+            p.rotate(30);
+            Line(p, QPointF(0, -28), QPointF(0, -35), QColor(255, 220, 60), 5);
+        }
+        p.restore();
+        Blob(p, QRectF(8, 8, 56, 56), QColor(255, 245, 160), 0);
+        Machine(p, QRectF(12, 12, 48, 48), 1);
+        Star(p, QPointF(36, 36), 13, QColor(255, 245, 120));
+        Sparkle(p, QPointF(10, 10), 8);
+        Sparkle(p, QPointF(62, 62), 8);
+    }
+}
+
+// The lab's little screen on its game button: the lamp, a mirror and the machine, joined by light.
+void LabGameIcon(QPainter& p, int w) {
+    Box(p, QRectF(18, 14, w - 36, 56), 8, QColor(40, 55, 110), 2.5);
+    p.save();
+    p.setClipRect(QRectF(21, 17, w - 42, 50));
+    p.translate(22, 17);
+    p.scale(0.5, 0.5);
+    Lamp(p, QRectF(0, 0, 48, 48), true);
+    BeamBand(p, QRectF(44, 16, 52, 16), true);
+    BeamBand(p, QRectF(80, 16, 16, 70), false);
+    BeamBand(p, QRectF(80, 70, 60, 16), true);
+    Star(p, QPointF(88, 24), 9, Qt::white);
+    Machine(p, QRectF(132, 52, 48, 48), 1);
+    p.restore();
+}
+
 void AddLab(std::vector<PictureJob>& jobs) {
     const std::string d = kScreens + "PuzzleRoom/";
     jobs.push_back({d + "Background.bmp", d + "Frames.txt", 0, 0, [](QPainter& p, const QString&, int, int) {
                         Wall(p, QColor(220, 235, 255), QColor(200, 210, 230), QColor(235, 240, 250));
                         Box(p, QRectF(430, 14, 210, 64), 14, QColor(255, 200, 40), 4);
                         Label(p, QRectF(430, 14, 210, 64), "Light Lab", 34, QColor(60, 40, 110));
+                        // The shelf the mirrors stand on.
                         Box(p, QRectF(174, 80, 196, 10), 3, QColor(160, 110, 65));
+                        // The plan of the invention on the wall: the light board builds it.
+                        Box(p, QRectF(316, 138, 228, 210), 8, QColor(70, 120, 200), 3);
+                        p.setPen(QPen(QColor(210, 230, 255), 3, Qt::DashLine, Qt::RoundCap));
+                        p.setBrush(Qt::NoBrush);
+                        for (int side : {-1, 1}) {
+                            double x = 430 + side * 50 - 30;
+                            p.drawRoundedRect(QRectF(x - 6, 206, 72, 44), 18, 18);
+                            for (int i = 0; i < 4; ++i)
+                                p.drawEllipse(QRectF(x + 6, 258 + i * 14, 48, 12));
+                        }
+                        Label(p, QRectF(316, 140, 228, 70), "?", 64, QColor(255, 230, 120));
+                        // The workbench it will stand on.
+                        Box(p, QRectF(270, 384, 320, 26), 6, QColor(190, 140, 90), 3);
+                        Box(p, QRectF(290, 408, 20, 44), 4, QColor(160, 110, 65), 3);
+                        Box(p, QRectF(550, 408, 20, 44), 4, QColor(160, 110, 65), 3);
                         // The way back to the hall.
                         Box(p, QRectF(670, 280, 130, 204), 4, QColor(150, 100, 60));
                         p.fillRect(QRectF(680, 290, 110, 190), QColor(40, 34, 44));
@@ -468,47 +637,11 @@ void AddLab(std::vector<PictureJob>& jobs) {
                         // The bunny's cushion.
                         Blob(p, QRectF(650, 200, 150, 40), QColor(250, 170, 200), 3);
                     }});
-    jobs.push_back({d + "Puzzle1/Board.bmp", d + "Puzzle1/Frames.txt", 0, 0,
-                    [](QPainter& p, const QString& f, int w, int h) {
-                        int phase = Step(f);
-                        Box(p, QRectF(1, 1, w - 2, h - 2), 10, QColor(40, 55, 110), 3);
-                        for (int c = 0; c <= 10; ++c)
-                            Line(p, QPointF(c * 48, 4), QPointF(c * 48, h - 4), QColor(70, 90, 160), 1.5);
-                        for (int r = 0; r <= 8; ++r)
-                            Line(p, QPointF(4, r * 48), QPointF(w - 4, r * 48), QColor(70, 90, 160), 1.5);
-                        // The path the light should take, as a dotted guide.
-                        QPen dots(QColor(255, 230, 120, 255), 4, Qt::DotLine, Qt::RoundCap);
-                        p.setPen(dots);
-                        p.drawLine(Square(1, 1).center(), Square(7, 1).center());
-                        p.drawLine(Square(7, 1).center(), Square(7, 5).center());
-                        p.drawLine(Square(7, 5).center(), Square(10, 5).center());
-                        Lamp(p, Square(1, 1), phase == 1);
-                        StarMaker(p, Square(7, 3), phase);
-                        Rock(p, Square(9, 1));
-                        Rock(p, Square(7, 7));
-                        Machine(p, Square(10, 5), phase);
-                    }});
-    jobs.push_back({d + "Common/Spot.bmp", d + "Common/SpotFrames.txt", 0, 0,
-                    [](QPainter& p, const QString& f, int, int) {
-                        if (f.startsWith("dash")) {
-                            QPen pen(Step(f) ? QColor(255, 240, 120) : QColor(255, 170, 40), 4, Qt::DashLine);
-                            p.setPen(pen);
-                            p.setBrush(Qt::NoBrush);
-                            p.drawRoundedRect(QRectF(4, 4, 40, 40), 6, 6);
-                            Label(p, QRectF(0, 0, 48, 48), "?", 26, QColor(255, 240, 150));
-                            return;
-                        }
-                        Box(p, QRectF(2, 2, 44, 44), 6, QColor(230, 240, 255), 2);
-                        ToolIcon(p, f == "mirrorleft" ? "leftmirror" : "rightmirror", QRectF(2, 2, 44, 44));
-                    }});
-    AddButton(jobs, d + "Start", QColor(60, 180, 70), "   Go!", 30, false,
-              [](QPainter& p, int, int) { PlayTriangle(p, QPointF(18, 18), 28); });
-    AddButton(jobs, d + "ResetButton", QColor(250, 150, 40), "   Reset", 22, false,
-              [](QPainter& p, int, int) {
-                  p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap));
-                  p.setBrush(Qt::NoBrush);
-                  p.drawArc(QRectF(14, 20, 26, 26), 60 * 16, 280 * 16);
-              });
+    AddButton(jobs, d + "GameButton", QColor(250, 170, 40), "", 20, false, [](QPainter& p, int w, int) {
+        LabGameIcon(p, w);
+        Label(p, QRectF(0, 70, w, 32), "Play!", 26, QColor(0, 0, 0, 90));
+        Label(p, QRectF(-2, 68, w, 32), "Play!", 26, Qt::white);
+    });
     AddButton(jobs, d + "Telescope", QColor(80, 90, 190), "", 20, false, [](QPainter& p, int w, int) {
         p.save();
         p.translate(40, 40);
@@ -522,28 +655,129 @@ void AddLab(std::vector<PictureJob>& jobs) {
         Label(p, QRectF(60, 40, w - 64, 34), "Stars", 20, Qt::white);
     });
     jobs.push_back({d + "Invention1/Picture.bmp", d + "Invention1/Frames.txt", 0, 0,
-                    [](QPainter& p, const QString& f, int w, int h) {
-                        int k = Step(f);
-                        Box(p, QRectF(4, 4, w - 8, h - 8), 36, QColor(255, 250, 220), 4);
-                        Label(p, QRectF(0, 24, w, 40), "Hop-o-matic!", 30, QColor(200, 60, 120));
-                        double lift = k * 10;
-                        for (int side : {-1, 1}) {
-                            double x = w / 2.0 + side * 50 - 30;
-                            for (int i = 0; i < 5; ++i)
-                                Blob(p, QRectF(x + 6, 190 - i * (10 - k * 2) - lift * 0.2, 48, 14),
-                                     QColor(190, 200, 215), 2.5);
-                            Box(p, QRectF(x - 6, 110 - lift, 72, 44), 18, QColor(250, 120, 160), 3);
-                            Box(p, QRectF(x + 4, 94 - lift, 34, 26), 8, QColor(250, 120, 160), 3);
-                        }
-                        Sparkle(p, QPointF(40 + k * 20, 80), 14);
-                        Sparkle(p, QPointF(w - 40 - k * 20, 210), 12);
-                        Sparkle(p, QPointF(w / 2.0, 240 - k * 10), 10);
-                    }});
+                    [](QPainter& p, const QString& f, int w, int h) { HopOMatic(p, w, h, Step(f)); }});
     jobs.push_back(
         {d + "Bunny/Patient.bmp", d + "Bunny/Frames.txt", 0, 0, [](QPainter& p, const QString& f, int, int) {
              p.scale(0.5, 0.5);
              Bunny(p, f.mid(4, 1).toInt(), f.mid(6));
          }});
+}
+
+void AddLightBoard(std::vector<PictureJob>& jobs) {
+    const std::string d = kScreens + "LightRoom/";
+    jobs.push_back({d + "Background.bmp", d + "Frames.txt", 0, 0, [](QPainter& p, const QString&, int, int) {
+                        Wall(p, QColor(220, 235, 255), QColor(200, 210, 230), QColor(235, 240, 250));
+                        // The mirrors are on the lab's shelf, back through the Back button.
+                        Box(p, QRectF(174, 10, 196, 70), 14, QColor(255, 252, 235), 3);
+                        Arrow(p, QPointF(206, 45), QPointF(180, 45), QColor(240, 120, 50));
+                        ToolIcon(p, "leftmirror", QRectF(214, 14, 62, 62));
+                        ToolIcon(p, "rightmirror", QRectF(284, 14, 62, 62));
+                        // What the board is for: from the lamp, by way of the stars, to the machine.
+                        Box(p, QRectF(440, 12, 200, 68), 14, QColor(255, 200, 40), 4);
+                        Lamp(p, QRectF(452, 22, 48, 48), true);
+                        Arrow(p, QPointF(502, 46), QPointF(528, 46), QColor(60, 40, 110));
+                        Star(p, QPointF(546, 46), 14, QColor(255, 240, 150));
+                        Arrow(p, QPointF(564, 46), QPointF(588, 46), QColor(60, 40, 110));
+                        Machine(p, QRectF(590, 22, 48, 48), 1);
+                        // The bunny waits for the invention by the window.
+                        Box(p, QRectF(662, 96, 130, 130), 8, QColor(250, 250, 250));
+                        QLinearGradient sky(QPointF(0, 104), QPointF(0, 218));
+                        sky.setColorAt(0, QColor(120, 190, 250));
+                        sky.setColorAt(1, QColor(200, 235, 255));
+                        p.fillRect(QRectF(670, 104, 114, 114), sky);
+                        p.save();
+                        p.translate(660, 120);
+                        p.scale(0.48, 0.48);
+                        Bunny(p, 0, "rest");
+                        p.restore();
+                        Blob(p, QRectF(650, 226, 150, 36), QColor(250, 170, 200), 3);
+                    }});
+    jobs.push_back({d + "Board/Board.bmp", d + "Board/Frames.txt", 0, 0,
+                    [](QPainter& p, const QString& f, int w, int h) {
+                        if (f.startsWith("red"))
+                            LightBoard(p, w, h, 0, f == "redleft" ? -6 : 6, true);
+                        else
+                            LightBoard(p, w, h, Step(f), 0, false);
+                    }});
+    jobs.push_back(
+        {d + "Common/Spot.bmp", d + "Common/SpotFrames.txt", 0, 0,
+         [](QPainter& p, const QString& f, int, int) {
+             // The mirror a frame shows follows its kind's name: "readyright", "heldleftleft".
+             auto tool = [&f](int kindLength) {
+                 return QString(f.mid(kindLength).startsWith("right") ? "rightmirror" : "leftmirror");
+             };
+             if (f.startsWith("dash")) {
+                 QPen pen(Step(f) ? QColor(255, 240, 120) : QColor(255, 170, 40), 4, Qt::DashLine);
+                 p.setPen(pen);
+                 p.setBrush(Qt::NoBrush);
+                 p.drawRoundedRect(QRectF(4, 4, 40, 40), 6, 6);
+                 Label(p, QRectF(0, 0, 48, 48), "?", 26, QColor(255, 240, 150));
+             } else if (f.startsWith("ready")) { // the right mirror is over its spot: it fits
+                 Box(p, QRectF(2, 2, 44, 44), 6, QColor(200, 250, 200), 3);
+                 p.setPen(QPen(QColor(60, 200, 80), 4));
+                 p.setBrush(Qt::NoBrush);
+                 p.drawRoundedRect(QRectF(3, 3, 42, 42), 6, 6);
+                 ToolIcon(p, tool(5), QRectF(6, 6, 36, 36));
+             } else if (f.startsWith("mirror")) {
+                 Box(p, QRectF(2, 2, 44, 44), 6, QColor(230, 240, 255), 2);
+                 ToolIcon(p, tool(6), QRectF(2, 2, 44, 44));
+             } else if (f.startsWith("beckon")) { // "this one goes here"
+                 bool big = Step(f) == 1;
+                 QPen pen(big ? QColor(255, 240, 120) : QColor(255, 170, 40), 4, Qt::DashLine);
+                 Box(p, QRectF(4, 4, 40, 40), 6, big ? QColor(255, 250, 215) : QColor(255, 236, 180), 0);
+                 p.setPen(pen);
+                 p.setBrush(Qt::NoBrush);
+                 p.drawRoundedRect(QRectF(4, 4, 40, 40), 6, 6);
+                 ToolIcon(p, tool(6), big ? QRectF(4, 4, 40, 40) : QRectF(10, 10, 28, 28));
+             } else if (f.startsWith("no")) { // a red shake: not here
+                 double dx = f == "noleft" ? -3 : 3;
+                 Box(p, QRectF(4 + dx, 4, 40, 40), 8, QColor(240, 70, 70), 3);
+                 Line(p, QPointF(15 + dx, 15), QPointF(33 + dx, 33), Qt::white, 6);
+                 Line(p, QPointF(33 + dx, 15), QPointF(15 + dx, 33), Qt::white, 6);
+             } else if (f.startsWith("held")) { // already holds its mirror: a red shake
+                 double dx = f.endsWith("left") ? -3 : 3;
+                 Box(p, QRectF(2 + dx, 2, 44, 44), 6, QColor(230, 240, 255), 0);
+                 ToolIcon(p, tool(4), QRectF(2 + dx, 2, 44, 44));
+                 p.setPen(QPen(QColor(240, 50, 60), 4));
+                 p.setBrush(Qt::NoBrush);
+                 p.drawRoundedRect(QRectF(3 + dx, 3, 42, 42), 6, 6);
+             }
+         }});
+    jobs.push_back(
+        {d + "Beam/Beam.bmp", d + "Beam/Frames.txt", 0, 0, [](QPainter& p, const QString& f, int w, int h) {
+             // The frames are named after their square; the letters before the number say which
+             // piece of beam they show.
+             QString kind = f;
+             while (!kind.isEmpty() && kind.back().isDigit())
+                 kind.chop(1);
+             if (kind == "turn") kind = f == "turn1" ? "turndown" : "turnright";
+             if (kind == "star" || kind == "bonk" || kind == "glow" || kind == "lamp" || kind == "h" ||
+                 kind == "hs" || kind == "v" || kind == "vs" || kind == "turndown" || kind == "turnright")
+                 BeamPiece(p, kind, w, h);
+         }});
+    AddButton(jobs, d + "Controls/Go", QColor(60, 180, 70), "   Go!", 30, false,
+              [](QPainter& p, int, int) { PlayTriangle(p, QPointF(18, 18), 28); });
+    AddButton(jobs, d + "Controls/Reset", QColor(250, 150, 40), "   Reset", 22, false,
+              [](QPainter& p, int, int) {
+                  p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap));
+                  p.setBrush(Qt::NoBrush);
+                  p.drawArc(QRectF(14, 20, 26, 26), 60 * 16, 280 * 16);
+              });
+    AddButton(jobs, d + "Controls/Back", QColor(240, 120, 50), "   Back", 18, false,
+              [](QPainter& p, int, int h) { BackArrow(p, QPointF(14, h / 2.0)); });
+    jobs.push_back({d + "Invention1/Picture.bmp", d + "Invention1/Frames.txt", 0, 0,
+                    [](QPainter& p, const QString& f, int w, int h) {
+                        int k = Step(f);
+                        HopOMatic(p, w, h, k);
+                        // Take it to the bunny: her face in a heart, and a hand that taps.
+                        Heart(p, QPointF(w - 52, h - 56), 34, QColor(250, 150, 180));
+                        p.save();
+                        p.translate(w - 92, h - 96);
+                        p.scale(0.28, 0.28);
+                        Bunny(p, 2, "rest");
+                        p.restore();
+                        ToolIcon(p, "hand", QRectF(18 + k * 4, h - 74 - k * 4, 52, 52));
+                    }});
     jobs.push_back({"Info/GlobalReferences/PuzzlePieces/Pieces.bmp",
                     "Info/GlobalReferences/PuzzlePieces/Frames.txt", 0, 0,
                     [](QPainter& p, const QString& f, int, int) {
@@ -752,6 +986,7 @@ void AddGamePictures(std::vector<PictureJob>& jobs) {
     AddShooter(jobs);
     AddRoomButtons(jobs);
     AddLab(jobs);
+    AddLightBoard(jobs);
     AddStarWatch(jobs);
 }
 

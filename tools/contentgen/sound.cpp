@@ -1,6 +1,6 @@
 // Sound recipes: clicks, creaks, chimes, critter voices, the doctor's babble, the arcade games' pops, boings
-// and zaps and the music loop, all made from sine, saw and seeded noise so every build writes the same
-// samples.
+// and zaps, the light board's hums and bonks and the music loop, all made from sine, saw and seeded noise so
+// every build writes the same samples.
 #include "sound.h"
 
 #include "platform/qt/audio_qt.h"
@@ -355,6 +355,60 @@ Samples Blastoff() { // a rumble that rises, long enough for the whole launch
     return s;
 }
 
+// ---- the light board ----
+
+Samples Nope() { // "uh-uh": two low buzzy notes going down, gentle but clear
+    Samples s;
+    AddTone(s, 0, 0.2, 330, 300, 0.45, 0.01, 4, {1.0, 0.6, 0.4, 0.25});
+    AddTone(s, 0.26, 0.3, 262, 220, 0.45, 0.01, 4, {1.0, 0.6, 0.4, 0.25});
+    s.resize(At(0.6), 0.0f);
+    return s;
+}
+
+Samples Fit() { // a soft blip up: this mirror belongs here
+    Samples s;
+    AddTone(s, 0, 0.22, 880, 1320, 0.3, 0.01, 9, {1.0, 0.2});
+    return s;
+}
+
+Samples Place() { // the mirror is set down with a clunk, and twinkles
+    Samples s;
+    AddTone(s, 0, 0.16, 200, 90, 0.6, 0.002, 18);
+    AddNoise(s, 0, 0.06, 0.3, 0.001, 60, 0.6, 81);
+    AddTone(s, 0.12, 0.45, 1568, 1568, 0.2, 0.003, 7, {1.0, 0.2});
+    AddTone(s, 0.2, 0.45, 2093, 2093, 0.2, 0.003, 7, {1.0, 0.2});
+    return s;
+}
+
+// The light travelling over the board: a warm hum that climbs a little, for `length` seconds.
+void AddHum(Samples& s, double length) {
+    AddTone(s, 0, length, 110, 130, 0.22, 0.12, 0, {1.0, 0.5, 0.3, 0.15});
+    AddTone(s, 0, length, 111.5, 131.5, 0.12, 0.12, 0, {1.0, 0.3});
+    AddTone(s, 0, length, 660, 990, 0.05, 0.3, 0, {1.0});
+}
+
+// The light runs into a rock at `at` seconds: a thump, a puff and a fizzle going down.
+Samples Bonk(double at) {
+    Samples s;
+    AddHum(s, at);
+    AddTone(s, at, 0.3, 160, 55, 0.8, 0.002, 10);
+    AddNoise(s, at, 0.35, 0.45, 0.003, 9, 0.85, 91);
+    AddTone(s, at + 0.05, 0.5, 900, 280, 0.25, 0.01, 4, {1.0, 0.4});
+    s.resize(At(at + 0.7), 0.0f);
+    return s;
+}
+
+// The light reaches the machine at `at` seconds: a chime that climbs.
+Samples Arrive(double at) {
+    Samples s;
+    AddHum(s, at);
+    const double notes[] = {1046.5, 1318.5, 1568.0, 2093.0};
+    for (int i = 0; i < 4; ++i)
+        AddTone(s, at + i * 0.1, 0.9, notes[i], notes[i], 0.3, 0.003, 4, {1.0, 0.3, 0.1});
+    s.resize(At(at + 1.2), 0.0f);
+    return s;
+}
+
 struct SoundFile {
     std::string path; // relative to the game directory
     std::function<Samples()> make;
@@ -416,6 +470,15 @@ std::vector<SoundFile> Recipes() {
     list.push_back({"Info/ShooterGame/Pew.wma", Pew});
     list.push_back({"Info/ShooterGame/Boom.wma", Boom});
     list.push_back({"Info/Screens/StarWatch/Rocket/Blastoff.wma", Blastoff});
+    // The light board's beam sounds last as long as the puzzle's light takes to end its way, and a little
+    // more, so the beam's drawing (timed to the same moment) always finishes before its sound does.
+    const std::string lab = "Info/Screens/LightRoom/";
+    list.push_back({lab + "Nope.wma", Nope});
+    list.push_back({lab + "Fit.wma", Fit});
+    list.push_back({lab + "Place.wma", Place});
+    list.push_back({lab + "Beam/Straight.wma", [] { return Bonk(3.5); }});
+    list.push_back({lab + "Beam/Down.wma", [] { return Bonk(4.4); }});
+    list.push_back({lab + "Beam/Win.wma", [] { return Arrive(4.0); }});
     list.push_back({"Info/doodle.wma", Music});
     return list;
 }
