@@ -152,6 +152,7 @@ TEST_F(DemoGame, PlayThroughVisitsEveryScreenQuitsAndIsRememberedAtTheNextStart)
     ASSERT_FALSE(saved.empty());
     EXPECT_THAT(saved, ::testing::HasSubstr("bandagetool")) << "the tools collected are part of the progress";
     EXPECT_THAT(hints, ::testing::HasSubstr("True")) << "some help was given on the way";
+    EXPECT_EQ(ReadText(dir.path() + "/general.txt"), "") << "a correct game logs nothing in normal play";
 
     // The next start restores the progress: nothing done, and the same progress is saved again.
     auto again = Play("wait 500\nquit\n");
