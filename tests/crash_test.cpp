@@ -188,17 +188,20 @@ TEST(KillTest, SavesAndSettingsSurviveTwoHundredKills) {
 TEST(SignalTest, TermStopsTheGameAsClosingItsWindowDoesAndKillKeepsTheLastScreenChange) {
     struct Case {
         int signal;
+        int then; // a second signal sent straight after, 0 for none
         bool exitsCleanly;
         const char* marker;
         const char* lamp; // the lamp's state in the saved game
     } cases[] = {
         // The normal stop: the crash marker "Off", the game saved as it stands (the lamp lit in the room).
-        {SIGTERM, true, "Off\r\n", "lamp\r\non\r\n"},
+        {SIGTERM, 0, true, "Off\r\n", "lamp\r\non\r\n"},
+        // A logout sends SIGHUP straight after SIGTERM: still one clean stop.
+        {SIGTERM, SIGHUP, true, "Off\r\n", "lamp\r\non\r\n"},
         // No stop at all: the marker still "On", the save from entering the room (the lamp still dark).
-        {SIGKILL, false, "On\r\n", "lamp\r\ndefault\r\n"},
+        {SIGKILL, 0, false, "On\r\n", "lamp\r\ndefault\r\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        SCOPED_TRACE(c.signal == SIGKILL ? "SIGKILL" : c.then ? "SIGTERM and SIGHUP" : "SIGTERM");
         tests::TempDir dir;
         tests::SmallGame game{dir};
         game.File("\\Info\\Screens\\room1\\room1_children.txt",
@@ -211,6 +214,7 @@ TEST(SignalTest, TermStopsTheGameAsClosingItsWindowDoesAndKillKeepsTheLastScreen
         const bool played = ReadByte(runner.output) == 'r';
         ::close(runner.output);
         ::kill(pid, c.signal);
+        if (c.then) ::kill(pid, c.then);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(played) << "the game did not play its clicks within a minute";

@@ -314,21 +314,30 @@ TEST_F(FlowFixture, CursorChangeSwallowsTheNextClickAndFramesCount) {
 }
 
 TEST_F(FlowFixture, EveryScreenChangeSavesTheGameButNotAfterReset) {
-    auto layer = StartGame();
-    EXPECT_EQ(game.dir.Read("userdata.txt"), "<missing>");
-    layer->HandleMessage("cs_lab", nullptr);
-    EXPECT_NE(game.dir.Read("userdata.txt").find("\r\nintroscreen\r\n"), std::string::npos)
-        << "the screen left is in the save";
-    layer->HandleMessage("screenprevious", nullptr);
-    EXPECT_NE(game.dir.Read("userdata.txt").find("\r\nlab\r\n"), std::string::npos);
-
-    layer->HandleMessage("resetgame", nullptr);
-    EXPECT_EQ(game.dir.Read("userdata.txt"), "<missing>");
-    layer->HandleMessage("cs_dogroom", nullptr);
-    EXPECT_EQ(game.dir.Read("userdata.txt"), "<missing>") << "a reset game is not written again";
-    layer->TurnOff();
-    layer->Release();
-    EXPECT_EQ(game.dir.Read("userdata.txt"), "<missing>");
+    // As in tests and the player (written at once) and as in the game (handed to the writer thread): a reset
+    // right after a change must not see the save of that change come back.
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "in the background" : "at once");
+        platform::Files().SetWritesInBackground(background);
+        DeleteFileIfExists(game.Full("\\userdata.txt"));
+        auto layer = StartGame();
+        EXPECT_EQ(game.dir.Read("userdata.txt"), "<missing>");
+        layer->HandleMessage("cs_lab", nullptr);
+        platform::Files().FinishBackgroundWrites();
+        EXPECT_NE(game.dir.Read("userdata.txt").find("\r\nintroscreen\r\n"), std::string::npos)
+            << "the screen left is in the save";
+        layer->HandleMessage("screenprevious", nullptr);
+        layer->HandleMessage("resetgame", nullptr);
+        platform::Files().FinishBackgroundWrites();
+        EXPECT_EQ(game.dir.Read("userdata.txt"), "<missing>");
+        layer->HandleMessage("cs_dogroom", nullptr);
+        platform::Files().FinishBackgroundWrites();
+        EXPECT_EQ(game.dir.Read("userdata.txt"), "<missing>") << "a reset game is not written again";
+        layer->TurnOff();
+        layer->Release();
+        EXPECT_EQ(game.dir.Read("userdata.txt"), "<missing>");
+        platform::Files().SetWritesInBackground(false);
+    }
 }
 
 } // namespace

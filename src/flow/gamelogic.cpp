@@ -225,7 +225,14 @@ void GameLogicLayer::HandleMessage(const std::string& message, GameObject* child
         // A previous screen marked free (the one a subgame started from) may have been unloaded since;
         // then it is fetched again by name, with its saved state.
         if (!m_ptrScreenKeeper->IsLoaded(back)) back = m_ptrScreenKeeper->GetScreen(back->ObjectName);
-        if (!back) return;
+        if (!back) {
+            // It could not be loaded again: the child stays where it was.
+            if (m_ptrCurrentScreen) {
+                m_ptrScreenKeeper->KeepScreen(m_ptrCurrentScreen);
+                m_ptrCurrentScreen->TurnOn();
+            }
+            return;
+        }
         m_ptrScreenKeeper->LoadScreen(back);
         m_ptrScreenKeeper->KeepScreen(back); // shown again, so no longer free to release
         m_ptrCurrentScreen = std::move(back);

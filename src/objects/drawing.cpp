@@ -83,6 +83,11 @@ void GameObject::RefreshDirectXDD(Surface& target, int16_t offsetX, int16_t offs
         if (child->Visible) child->RefreshDirectXDD(target, xpos, ypos);
 }
 
+uint64_t GameObject::NextSerial() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 void GameObject::AppendDrawSignature(std::vector<uint64_t>& signature, int16_t offsetX,
                                      int16_t offsetY) const {
     if (!Visible) return;
@@ -90,7 +95,9 @@ void GameObject::AppendDrawSignature(std::vector<uint64_t>& signature, int16_t o
         return uint64_t{static_cast<uint16_t>(a)} | uint64_t{static_cast<uint16_t>(b)} << 16 |
                uint64_t{static_cast<uint16_t>(c)} << 32 | uint64_t{static_cast<uint16_t>(d)} << 48;
     };
-    signature.push_back(reinterpret_cast<uintptr_t>(this));
+    // The serial, not the address: an object made where a released one was is a different object. Its
+    // picture and frames it holds for as long as it lives, so their addresses are its own.
+    signature.push_back(Serial);
     signature.push_back(pack(xpos, ypos, offsetX, offsetY));
     if (ChangesWhenDrawn()) {
         // Never equal to an earlier frame's: it moves whenever it is drawn.

@@ -124,6 +124,8 @@ public:
     void AppendDrawSignature(std::vector<uint64_t>& signature, int16_t offsetX, int16_t offsetY) const;
     // True for a kind whose drawing itself changes it (it moves a step each time it is drawn).
     virtual bool ChangesWhenDrawn() const { return false; }
+    // A number no other object of this run has, not even one made later at the same address.
+    const uint64_t Serial = NextSerial();
 
     // Messages and scripts.
     void HandleMessage(const std::string& message, GameObject* child) override;
@@ -170,6 +172,7 @@ public:
     static void ApplyPreferences(const std::string& line, GameObject& target);
 
 protected:
+    static uint64_t NextSerial();
     // The state-script run with the one variable "action".
     void RunScript(const std::string& scriptName, const std::string& actionValue);
     void StartAnimationState(const std::string& name);

@@ -1,6 +1,7 @@
 // The file layer: case-insensitive resolution of game paths with a cache, text streams, atomic writes.
 #include "platform/files.h"
 
+#include "text/eventlog.h"
 #include "text/strings.h"
 #include "text/trace.h"
 
@@ -122,6 +123,21 @@ public:
         wake_.notify_all();
     }
 
+    // Whether a write of target is waiting or under way.
+    bool Pending(const std::string& target) {
+        std::lock_guard lock(mutex_);
+        if (busy_ && current_ == target) return true;
+        return std::any_of(queue_.begin(), queue_.end(), [&](const Job& j) { return j.target == target; });
+    }
+
+    // Whether a write failed since the last call (without waiting).
+    bool TakeFailure() {
+        std::lock_guard lock(mutex_);
+        bool failed = failures_ != 0;
+        failures_ = 0;
+        return failed;
+    }
+
     // Waits for every job handed over; false when one failed since the last call.
     bool Finish() {
         std::unique_lock lock(mutex_);
@@ -145,6 +161,7 @@ private:
             Job job = std::move(queue_.front());
             queue_.pop_front();
             busy_ = true;
+            current_ = job.target;
             lock.unlock();
             std::string temporary = WriteTemporary(job.target, job.bytes);
             bool ok = !temporary.empty() && Commit(temporary, job.target, false);
@@ -160,6 +177,7 @@ private:
     std::condition_variable idle_;
     std::deque<Job> queue_;
     std::thread thread_;
+    std::string current_; // the target being written while busy_
     bool busy_ = false;
     bool stopping_ = false;
     int failures_ = 0;
@@ -178,6 +196,13 @@ void FileSystem::SetWritesInBackground(bool on) {
 }
 
 bool FileSystem::FinishBackgroundWrites() { return Writer().Finish(); }
+
+bool FileSystem::BackgroundWriteFailed() { return Writer().TakeFailure(); }
+
+void FileSystem::WaitForWritesOf(const std::string& realPath) {
+    // A write handed over earlier must land before the file is read, replaced or deleted now.
+    if (background_ && Writer().Pending(realPath)) Writer().Finish();
+}
 
 std::string NormalizePath(std::string_view path) {
     std::string out;
@@ -399,6 +424,7 @@ bool FileSystem::DirectoryExists(std::string_view path) {
 
 bool FileSystem::Delete(std::string_view path) {
     struct stat st {};
+    WaitForWritesOf(ResolveForWrite(path));
     auto real = ResolveExisting(path, &st);
     if (!real || !S_ISREG(st.st_mode)) return false;
     // Unlinking needs only the folder's permission, so read-only files go too.
@@ -430,6 +456,7 @@ std::vector<std::string> FileSystem::List(std::string_view folder) {
 }
 
 std::optional<std::string> FileSystem::ReadAllBytes(std::string_view path) {
+    if (background_) WaitForWritesOf(ResolveForWrite(path));
     struct stat st {};
     auto real = ResolveExisting(path, &st);
     if (!real || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -448,6 +475,7 @@ std::optional<std::string> FileSystem::ReadAllBytes(std::string_view path) {
 
 bool FileSystem::WriteAllBytes(std::string_view path, std::string_view bytes) {
     std::string target = ResolveForWrite(path);
+    WaitForWritesOf(target);
     std::string temporary = WriteTemporary(target, bytes);
     bool ok = !temporary.empty() && Commit(temporary, target);
     Touched(target);
@@ -471,6 +499,7 @@ std::unique_ptr<TextStream> FileSystem::Open(std::string_view path, OpenMode mod
     case OpenMode::Append:
     case OpenMode::Replace: {
         stream->target_ = ResolveForWrite(path);
+        WaitForWritesOf(stream->target_);
         stream->file_ = std::fopen(stream->target_.c_str(), mode == OpenMode::Append ? "ab" : "wb");
         Touched(stream->target_);
         if (!stream->file_) return nullptr;
@@ -535,7 +564,8 @@ bool TextStream::Close() {
     owner_ = nullptr;
     if (mode_ == OpenMode::Write) {
         // Whatever was handed to the writer thread lands first, so this content is the last word.
-        if (owner->WritesInBackground()) owner->FinishBackgroundWrites();
+        if (owner->WritesInBackground() && !owner->FinishBackgroundWrites())
+            LogEvent("A file the game wrote in the background could not be written", kError);
         std::string temporary = WriteTemporary(target_, content_);
         if (temporary.empty() || !Commit(temporary, target_)) failed_ = true;
         owner->Touched(target_);

@@ -114,6 +114,8 @@ public:
     bool WritesInBackground() const { return background_; }
     // Waits until every write handed over is on disk; false when any of them failed since the last call.
     bool FinishBackgroundWrites();
+    // Whether a write handed over failed since the last call, without waiting.
+    bool BackgroundWriteFailed();
 
 private:
     // A path of a file the game writes, moved into the per-user folder when the program folder is read-only.
@@ -125,6 +127,7 @@ private:
         bool ok = false;
     };
     const Listing& ListingOf(const std::string& realDir, bool refresh);
+    void WaitForWritesOf(const std::string& realPath);
     // Resolve plus a stat of the result, looking again once when the cached path has gone.
     std::optional<std::string> ResolveExisting(std::string_view path, struct stat* st);
     std::optional<std::string> Walk(const std::string& normalized, bool allowRefresh);

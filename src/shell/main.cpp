@@ -12,8 +12,10 @@
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,8 +56,19 @@ int main(int argc, char** argv) {
     cb::platform::QtAudio audio;
     cb::platform::InstallAudio(&audio);
     cb::ReadMakerSettings();
-    // A logout, kill or Ctrl+C stops the program as closing its window does: the game stop below runs.
-    cb::platform::StopSignals stopSignals([] { QCoreApplication::exit(0); });
+    // A logout, kill or Ctrl+C stops the program as closing its window does: the game stop below runs. A
+    // message box on screen is closed first, which answers it as its Escape would (OK, or No to a question:
+    // nothing is reset or deleted on the way out); then the loop ends.
+    std::function<void(int)> stop = [&stop](int tries) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && tries < 20) { // one that will not close is left to the loop's end after a second
+            modal->close();
+            QTimer::singleShot(50, [&stop, tries] { stop(tries + 1); });
+            return;
+        }
+        QCoreApplication::exit(0);
+    };
+    cb::platform::StopSignals stopSignals([&stop] { stop(0); });
 
     // The game session exists from the hand-over on.
     std::unique_ptr<cb::GameSession> session;

@@ -21,7 +21,8 @@ GameSession::~GameSession() {
     recorder_.Close();
     if (recordedBoxes_) platform::Install(before_);
     // The game is stopped by now; whatever it handed to the writer is on disk before the program goes.
-    platform::Files().FinishBackgroundWrites();
+    if (!platform::Files().FinishBackgroundWrites())
+        std::fprintf(stderr, "critterbet: a file the game wrote could not be saved\n");
     platform::Files().SetWritesInBackground(false);
 }
 
@@ -48,8 +49,18 @@ bool GameSession::Start(std::function<void()> onExit) {
     }
     LaunchHooks hooks;
     hooks.wrapInput = [this](platform::DisplayInput game) { return Wrap(std::move(game)); };
-    const bool started = LaunchGame(*window_, progress_.get(), std::move(onExit), hooks);
-    // The load ran as one step of game time; the game goes on from here.
+    // However the session ends (the quit dialog, a signal, the window closed), the recording reaches the
+    // game time of the end, so the replay runs up to the same moment.
+    auto ended = [this, onExit = std::move(onExit)] {
+        recorder_.Reach(platform_.timers.NowMs());
+        if (onExit) onExit();
+    };
+    bool started;
+    {
+        // The load is one instant of game time, message boxes and all.
+        platform::GameClock::Hold hold(platform_.timers);
+        started = LaunchGame(*window_, progress_.get(), std::move(ended), hooks);
+    }
     platform_.timers.Resync();
     return started;
 }
@@ -75,26 +86,39 @@ void GameSession::KeepStartingFiles(const std::string& folder) {
 
 platform::DisplayInput GameSession::Wrap(platform::DisplayInput game) {
     platform::DisplayInput outer;
-    // Each input first brings game time up to the present (every tick due before it fires first), then is
-    // recorded at that game time and handled.
-    outer.mouseMove = [this, handle = game.mouseMove](int x, int y) {
-        platform_.timers.CatchUp();
-        recorder_.Input(platform_.timers.NowMs(), "move " + std::to_string(x) + " " + std::to_string(y));
-        if (handle) handle(x, y);
-    };
-    outer.mouseDown = [this, handle = game.mouseDown](int x, int y, platform::MouseButton button) {
-        platform_.timers.CatchUp();
-        // Written once handled, after the answers to any message box the press brought up.
-        recorder_.Reach(platform_.timers.NowMs());
-        if (handle) handle(x, y, button);
-        recorder_.Line("press " + std::to_string(x) + " " + std::to_string(y));
-    };
-    outer.keyPress = [this, handle = game.keyPress](int charCode) {
+    // Each input first brings game time up to the present (every tick due before it fires first), is
+    // handled in that one instant of game time (Hold: no tick comes in, even in a message box's loop), and
+    // its line is written once it has been handled, after the answers to any message box it brought up.
+    auto handled = [this](const std::function<void()>& handle, const std::string& line) {
         platform_.timers.CatchUp();
         recorder_.Reach(platform_.timers.NowMs());
-        if (handle) handle(charCode);
-        if (std::string name = SessionRecorder::KeyName(charCode); !name.empty())
-            recorder_.Line("key " + name);
+        {
+            platform::GameClock::Hold hold(platform_.timers);
+            handle();
+        }
+        if (!line.empty()) recorder_.Line(line);
+    };
+    outer.mouseMove = [handled, handle = game.mouseMove](int x, int y) {
+        handled(
+            [&] {
+                if (handle) handle(x, y);
+            },
+            "move " + std::to_string(x) + " " + std::to_string(y));
+    };
+    outer.mouseDown = [handled, handle = game.mouseDown](int x, int y, platform::MouseButton button) {
+        handled(
+            [&] {
+                if (handle) handle(x, y, button);
+            },
+            "press " + std::to_string(x) + " " + std::to_string(y));
+    };
+    outer.keyPress = [handled, handle = game.keyPress](int charCode) {
+        const std::string name = SessionRecorder::KeyName(charCode);
+        handled(
+            [&] {
+                if (handle) handle(charCode);
+            },
+            name.empty() ? std::string() : "key " + name);
     };
     outer.functionKey = [this](int number) {
         if (number != 12) return;
@@ -107,6 +131,7 @@ platform::DisplayInput GameSession::Wrap(platform::DisplayInput game) {
     outer.closeRequested = [this, handle = game.closeRequested] {
         platform_.timers.CatchUp();
         recorder_.Input(platform_.timers.NowMs(), "quit");
+        platform::GameClock::Hold hold(platform_.timers);
         if (handle) handle();
     };
     outer.activeChanged = [this](bool active) { SetActive(active); };

@@ -48,8 +48,8 @@ void GameClock::Kill(TimerId id) {
 }
 
 void GameClock::CatchUp() {
-    // A tick while another callback runs (a dialog's nested loop) waits for that callback to end.
-    if (inCallback_) return;
+    // A tick while a callback or an input runs (a dialog's nested loop) waits for it to end.
+    if (inCallback_ || holds_ > 0) return;
     const int64_t wall = WallMs();
     const int64_t step = std::clamp<int64_t>(wall - lastWall_, 0, kLongestStep);
     lastWall_ = wall;
@@ -63,7 +63,7 @@ void GameClock::CatchUp() {
 
 void GameClock::SetPaused(bool paused) {
     if (paused == paused_) return;
-    if (paused) CatchUp(); // the time up to the pause still counts
+    if (paused) CatchUp(); // the time up to the pause still counts (unless an input is being handled)
     paused_ = paused;
     lastWall_ = WallMs(); // the time away does not
     Rearm();

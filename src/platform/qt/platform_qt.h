@@ -33,6 +33,22 @@ public:
     // Forgets the wall time gone since the last catch-up (a long load that ran as one step): game time
     // goes on from here instead of catching up in a burst.
     void Resync();
+
+    // While one is held, game time stands where it is and no timer fires: an input is handled, or the game
+    // loads, in one instant of game time, as on the headless platform, even when it runs a nested event
+    // loop (a message box).
+    class Hold {
+    public:
+        explicit Hold(GameClock& clock) : clock_(clock) { ++clock_.holds_; }
+        ~Hold() {
+            if (--clock_.holds_ == 0) clock_.Rearm(); // a wake-up that came meanwhile was passed over
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        GameClock& clock_;
+    };
     // True while a timer callback runs (a nested dialog loop then holds back further ticks).
     bool InCallback() const { return inCallback_; }
 
@@ -49,6 +65,7 @@ private:
     int64_t lastWall_ = 0;
     bool paused_ = false;
     bool inCallback_ = false;
+    int holds_ = 0;
 };
 
 class QtMessageBoxes : public MessageBoxes {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <ctime>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,11 +15,29 @@ namespace cb::platform {
 namespace {
 
 int Pipe[2] = {-1, -1};
-std::atomic<bool> Stopping{false};
+std::atomic<int> FirstSignal{0};
+std::atomic<int64_t> FirstAtMs{0};
+
+// A logout sends SIGTERM and SIGHUP together, and a terminal closing may send more: another kind of
+// signal this soon after the first still belongs to the same stop.
+constexpr int64_t kSameStopMs = 2000;
+
+int64_t NowMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now); // safe in a signal handler
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 void OnSignal(int signal) {
-    // The stop is already under way and did not finish (something hangs): end now, as asked.
-    if (Stopping.exchange(true)) ::_exit(128 + signal);
+    const int first = FirstSignal.load();
+    if (first != 0) {
+        // The stop is under way and has not finished: the same signal again, or any a while later, asks to
+        // end now.
+        if (signal == first || NowMs() - FirstAtMs.load() > kSameStopMs) ::_exit(128 + signal);
+        return;
+    }
+    FirstAtMs.store(NowMs());
+    FirstSignal.store(signal);
     const char byte = static_cast<char>(signal);
     [[maybe_unused]] ssize_t written = ::write(Pipe[1], &byte, 1);
 }
@@ -52,7 +71,7 @@ StopSignals::~StopSignals() {
         if (fd >= 0) ::close(fd);
         fd = -1;
     }
-    Stopping = false;
+    FirstSignal = 0;
 }
 
 } // namespace cb::platform

@@ -1,5 +1,6 @@
 // SIGTERM, SIGINT and SIGHUP (a logout, kill, Ctrl+C in a terminal) turned into a normal stop on the event
-// loop, so the game saves and marks a clean end; a second signal while stopping ends the program at once.
+// loop, so the game saves and marks a clean end. The same signal again while stopping, or any other one more
+// than two seconds later, ends the program at once (a logout's SIGTERM and SIGHUP together are one stop).
 #pragma once
 
 #include <functional>
