@@ -196,7 +196,7 @@ void GameLogicLayer::HandleMessage(const std::string& message, GameObject* child
                               "showtype_canvasobject"})
             SendToCurrent(m);
     } else if (IContains(message, "subgamedone")) {
-        // Leaving a subgame by its own way back (not won or lost) brings the child's photo back too.
+        // Every way back from a subgame (won, lost, or its own Back button) brings the child's photo back.
         if (PersonalizeOn) HandleMessage("toscreen_cursors_showobj_personcursor", nullptr);
         // The way back may itself change the cursor (to a screen without the tool bar): the cursor to
         // restore is the one before the last change, after that change.
@@ -391,8 +391,7 @@ void GameLogicLayer::ToolHandshake(const std::vector<std::string>& tokens) {
 
 void GameLogicLayer::Subgame(const std::string& word) {
     if (IEquals(word, "won") || IEquals(word, "lost")) {
-        if (PersonalizeOn) HandleMessage("toscreen_cursors_showobj_personcursor", nullptr);
-        HandleMessage("subgamedone", nullptr);
+        HandleMessage("subgamedone", nullptr); // back, the photo cursor shown again, the cursor restored
         SendToCurrent(IEquals(word, "won") ? "totype_patient_useraction_gamewon"
                                            : "totype_patient_useraction_gamelost");
         m_bCursorChanged = false;

@@ -2,7 +2,6 @@
 #include "flow/screenkeeper.h"
 
 #include "objects/factory.h"
-#include "platform/files.h"
 #include "text/eventlog.h"
 #include "text/strings.h"
 #include "text/textfile.h"
@@ -141,8 +140,6 @@ bool ScreenKeeper::SaveGame(const std::string& fileName, bool inBackground) {
     file->WriteLine("end");
     // The file replaces the old one only now, whole: a crash before this leaves the last save intact.
     bool saved = inBackground ? file->CloseInBackground() : file->Close();
-    // A write handed over earlier that failed is told now (the game thread's first chance).
-    if (inBackground && platform::Files().BackgroundWriteFailed()) saved = false;
     if (!saved) LogEvent("The game could not be saved to " + fileName, kError);
     return saved;
 }

@@ -1,9 +1,9 @@
 // The audio the engine asks of its platform: sound files decoded to PCM, and an output that mixes any
 // number of voices, each played, paused, stopped, moved, sped up, turned down and panned on its own.
 //
-// All calls come from the game thread. The real output mixes on the audio backend's own thread; the
-// headless one advances its voices with the platform clock, so a sound that has played through is
-// known from the clock and the sound's decoded length alone.
+// All calls come from the game thread. The real output mixes what is heard on the audio backend's own
+// thread; what the game sees of a voice advances with the platform clock on every output, so a sound that
+// has played through is known from the clock and the sound's decoded length alone.
 #pragma once
 
 #include <cstdint>
@@ -70,8 +70,8 @@ public:
     virtual void Stop() = 0;
     // True while the voice runs and has reached its end since it was last run, moved, paused or stopped.
     virtual bool Completed() = 0;
-    // Completed, waiting up to timeoutMs of real time on an output that plays in real time; the
-    // clock-driven output answers at once because its time moves only with the platform clock.
+    // Completed, waiting up to timeoutMs for it. What the game sees of a voice moves only with the
+    // platform clock, which does not pass by waiting, so every output answers at once.
     virtual bool WaitCompleted(int32_t timeoutMs) = 0;
     virtual double DurationSeconds() const = 0;
     virtual double PositionSeconds() = 0;

@@ -197,11 +197,9 @@ void FileSystem::SetWritesInBackground(bool on) {
 
 bool FileSystem::FinishBackgroundWrites() { return Writer().Finish(); }
 
-bool FileSystem::BackgroundWriteFailed() { return Writer().TakeFailure(); }
-
-void FileSystem::WaitForWritesOf(const std::string& realPath) {
+void FileSystem::WaitForWritesOf(std::string_view path) {
     // A write handed over earlier must land before the file is read, replaced or deleted now.
-    if (background_ && Writer().Pending(realPath)) Writer().Finish();
+    if (background_ && Writer().Pending(ResolveForWrite(path))) Writer().Finish();
 }
 
 std::string NormalizePath(std::string_view path) {
@@ -424,7 +422,7 @@ bool FileSystem::DirectoryExists(std::string_view path) {
 
 bool FileSystem::Delete(std::string_view path) {
     struct stat st {};
-    WaitForWritesOf(ResolveForWrite(path));
+    WaitForWritesOf(path);
     auto real = ResolveExisting(path, &st);
     if (!real || !S_ISREG(st.st_mode)) return false;
     // Unlinking needs only the folder's permission, so read-only files go too.
@@ -456,7 +454,7 @@ std::vector<std::string> FileSystem::List(std::string_view folder) {
 }
 
 std::optional<std::string> FileSystem::ReadAllBytes(std::string_view path) {
-    if (background_) WaitForWritesOf(ResolveForWrite(path));
+    WaitForWritesOf(path);
     struct stat st {};
     auto real = ResolveExisting(path, &st);
     if (!real || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -583,7 +581,9 @@ bool TextStream::CloseInBackground() {
     Trace("write", target_);
     Writer().Queue(target_, std::move(content_));
     owner->Touched(target_);
-    return true;
+    // This write's outcome is not known yet; an earlier one's that failed is told now, the game thread's
+    // first chance.
+    return !Writer().TakeFailure();
 }
 
 void TextStream::Abandon() {

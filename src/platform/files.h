@@ -50,8 +50,8 @@ public:
     // Finishes the file: a Write stream replaces its target only here. False when anything failed.
     bool Close();
     // For a Write stream while the file layer writes in the background: hands the content over and
-    // returns at once (true); the target is replaced, as durably as by Close, a moment later. Otherwise
-    // the same as Close.
+    // returns at once; the target is replaced, as durably as by Close, a moment later. False when a write
+    // handed over earlier has failed. Otherwise the same as Close.
     bool CloseInBackground();
     // Drops a Write stream without touching its target.
     void Abandon();
@@ -114,8 +114,6 @@ public:
     bool WritesInBackground() const { return background_; }
     // Waits until every write handed over is on disk; false when any of them failed since the last call.
     bool FinishBackgroundWrites();
-    // Whether a write handed over failed since the last call, without waiting.
-    bool BackgroundWriteFailed();
 
 private:
     // A path of a file the game writes, moved into the per-user folder when the program folder is read-only.
@@ -127,7 +125,7 @@ private:
         bool ok = false;
     };
     const Listing& ListingOf(const std::string& realDir, bool refresh);
-    void WaitForWritesOf(const std::string& realPath);
+    void WaitForWritesOf(std::string_view path);
     // Resolve plus a stat of the result, looking again once when the cached path has gone.
     std::optional<std::string> ResolveExisting(std::string_view path, struct stat* st);
     std::optional<std::string> Walk(const std::string& normalized, bool allowRefresh);

@@ -2,7 +2,6 @@
 #include "platform/mixer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -42,8 +41,6 @@ struct Mixer::Core {
     int32_t masterVolume = 0;
     bool muted = false;
     std::function<void()> beforeVoiceCall;
-    std::atomic<bool> realTime{false};
-    std::condition_variable completedSignal;
 
     // Held for a whole mix: only one thread mixes at a time.
     std::mutex mixMutex;
@@ -106,15 +103,8 @@ public:
         return state_->running && state_->completed;
     }
 
-    bool WaitCompleted(int32_t timeoutMs) override {
-        if (timeoutMs <= 0 || !core_->realTime) return Completed();
-        core_->BeforeVoiceCall();
-        std::unique_lock lock(core_->stateMutex);
-        return core_->completedSignal.wait_for(
-                   lock, std::chrono::milliseconds(timeoutMs),
-                   [this] { return !core_->realTime || (state_->running && state_->completed); }) &&
-               state_->running && state_->completed;
-    }
+    // Time moves with the clock, not by waiting: the answer is there at once.
+    bool WaitCompleted(int32_t) override { return Completed(); }
 
     double DurationSeconds() const override { return static_cast<double>(state_->frames) / kMixRate; }
 
@@ -240,7 +230,6 @@ void Mixer::Core::Mix(float* out, int64_t frames) {
         v.reachedEnd = v.position >= static_cast<double>(total);
     }
 
-    bool anyCompleted = false;
     {
         std::lock_guard lock(stateMutex);
         for (Running& v : running) {
@@ -248,13 +237,9 @@ void Mixer::Core::Mix(float* out, int64_t frames) {
             if (s.generation != v.generation) continue;
             s.position = v.position;
             // A voice paused while it was being mixed has not completed: it is not running.
-            if (v.reachedEnd && s.running) {
-                s.completed = true;
-                anyCompleted = true;
-            }
+            if (v.reachedEnd && s.running) s.completed = true;
         }
     }
-    if (anyCompleted) completedSignal.notify_all();
 
     if (out && master != 1.0f)
         for (int64_t i = 0; i < frames * kMixChannels; ++i)
@@ -263,10 +248,7 @@ void Mixer::Core::Mix(float* out, int64_t frames) {
 
 Mixer::Mixer() : core_(std::make_shared<Core>()) {}
 
-Mixer::~Mixer() {
-    SetRealTime(false);
-    SetBeforeVoiceCall({});
-}
+Mixer::~Mixer() { SetBeforeVoiceCall({}); }
 
 std::unique_ptr<Voice> Mixer::CreateVoice(std::shared_ptr<SoundSource> source) {
     auto state = std::make_shared<VoiceState>();
@@ -283,14 +265,6 @@ std::unique_ptr<Voice> Mixer::CreateVoice(std::shared_ptr<SoundSource> source) {
 void Mixer::Mix(float* out, int64_t frames) { core_->Mix(out, std::max<int64_t>(0, frames)); }
 
 void Mixer::SetBeforeVoiceCall(std::function<void()> hook) { core_->beforeVoiceCall = std::move(hook); }
-
-void Mixer::SetRealTime(bool realTime) {
-    {
-        std::lock_guard lock(core_->stateMutex);
-        core_->realTime = realTime;
-    }
-    core_->completedSignal.notify_all();
-}
 
 void Mixer::SetMasterVolume(int32_t hundredthsDb) {
     std::lock_guard lock(core_->stateMutex);

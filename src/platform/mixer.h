@@ -8,8 +8,6 @@
 
 #include "platform/audio.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,21 +19,19 @@ class Mixer {
 public:
     Mixer();
     ~Mixer();
-    Mixer(const Mixer &) = delete;
-    Mixer &operator=(const Mixer &) = delete;
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
 
     // A paused voice over the source. Voices may outlive the mixer object: they hold its shared core.
     std::unique_ptr<Voice> CreateVoice(std::shared_ptr<SoundSource> source);
 
     // Mixes the next `frames` frames of every running voice into out (2 floats a frame, overwritten),
     // or, with out null, only moves the running voices on as if they had been heard.
-    void Mix(float *out, int64_t frames);
+    void Mix(float* out, int64_t frames);
 
     // Called on the game thread before every voice call, so a clock-driven output can mix up to now
     // first. Cleared by the output when it goes away.
     void SetBeforeVoiceCall(std::function<void()> hook);
-    // Whether WaitCompleted may wait for the mixing thread (true only while a device pulls samples).
-    void SetRealTime(bool realTime);
 
     void SetMasterVolume(int32_t hundredthsDb);
     int32_t MasterVolume() const;
@@ -55,7 +51,7 @@ private:
 // capture buffer when one is open and otherwise into nothing (positions move, no samples are read).
 class ClockDrivenMixer {
 public:
-    explicit ClockDrivenMixer(Mixer &mixer) : mixer_(mixer) {}
+    explicit ClockDrivenMixer(Mixer& mixer) : mixer_(mixer) {}
 
     void CatchUp(int64_t nowMs);
     // Forgets the time mixed so far; the next catch-up counts from nowMs.
@@ -66,7 +62,7 @@ public:
     std::vector<float> TakeCapture();
 
 private:
-    Mixer &mixer_;
+    Mixer& mixer_;
     bool started_ = false;
     int64_t baseMs_ = 0;
     int64_t lastMs_ = 0;

@@ -12,8 +12,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -377,15 +375,10 @@ std::string EncodeSoundFile(std::string_view realPath, const std::vector<float>&
 
 namespace {
 
-int64_t SteadyMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // The samples the sink pulls: the mixer's output as 16-bit stereo, mixed on the sink's thread.
 class MixedStream : public QIODevice {
 public:
-    MixedStream(Mixer& mixer, std::atomic<int64_t>& lastPull) : mixer_(mixer), lastPull_(lastPull) {}
+    explicit MixedStream(Mixer& mixer) : mixer_(mixer) {}
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return 8192 + QIODevice::bytesAvailable(); }
@@ -399,7 +392,6 @@ protected:
         auto* out = reinterpret_cast<int16_t*>(data);
         for (size_t i = 0; i < mixed_.size(); ++i)
             out[i] = static_cast<int16_t>(std::lrint(std::clamp(mixed_[i], -1.0f, 1.0f) * 32767.0f));
-        lastPull_.store(SteadyMs(), std::memory_order_relaxed);
         return frames * kMixChannels * static_cast<qint64>(sizeof(int16_t));
     }
 
@@ -407,7 +399,6 @@ protected:
 
 private:
     Mixer& mixer_;
-    std::atomic<int64_t>& lastPull_;
     std::vector<float> mixed_;
 };
 
@@ -431,12 +422,11 @@ public:
         anchor_->moveToThread(&thread_);
         thread_.setObjectName("audio");
         thread_.start();
-        lastPull.store(SteadyMs());
         bool started = false;
         QMetaObject::invokeMethod(
             anchor_.get(),
             [&] {
-                stream_ = new MixedStream(mixer_, lastPull);
+                stream_ = new MixedStream(mixer_);
                 stream_->open(QIODevice::ReadOnly);
                 sink_ = new QAudioSink(device, format);
                 sink_->setBufferSize(kMixRate * kMixChannels * static_cast<int>(sizeof(int16_t)) / 10);
@@ -477,10 +467,7 @@ public:
                     sink_->resume();
             },
             Qt::BlockingQueuedConnection);
-        lastPull.store(SteadyMs()); // a held sink takes nothing, and that is no stall
     }
-
-    std::atomic<int64_t> lastPull{0};
 
 private:
     Mixer& mixer_;
@@ -509,7 +496,7 @@ public:
         counted_->Stop();
     }
     bool Completed() override { return counted_->Completed(); }
-    bool WaitCompleted(int32_t) override { return counted_->Completed(); }
+    bool WaitCompleted(int32_t timeoutMs) override { return counted_->WaitCompleted(timeoutMs); }
     double DurationSeconds() const override { return counted_->DurationSeconds(); }
     double PositionSeconds() override { return counted_->PositionSeconds(); }
     void SetPositionSeconds(double seconds) override {
@@ -530,45 +517,20 @@ private:
 
 QtAudio::QtAudio() {
     counted_.SetBeforeVoiceCall([this] { countedClock_.CatchUp(Time().NowMs()); });
-    mixer_.SetBeforeVoiceCall([this] { Sync(); });
-    // QMediaDevices and the sink's thread need a running Qt application; tools without one use the clock.
+    // QMediaDevices and the sink's thread need a running Qt application; without one (or without a device)
+    // nothing is heard and the game goes on by the counted voices alone.
     if (QCoreApplication::instance()) {
         device_ = std::make_unique<Device>(mixer_);
         if (!device_->Start()) device_.reset();
     }
-    mixer_.SetRealTime(device_ != nullptr);
 }
 
 QtAudio::~QtAudio() {
     counted_.SetBeforeVoiceCall({});
-    mixer_.SetBeforeVoiceCall({});
-    mixer_.SetRealTime(false);
     device_.reset();
 }
 
-bool QtAudio::HasDevice() const { return device_ && !clockActive_; }
-
-void QtAudio::Sync() {
-    if (!device_) {
-        clock_.CatchUp(Time().NowMs());
-        return;
-    }
-    // A device that stopped taking samples would freeze every voice and with it every animation that
-    // waits for a sound: after a second without a pull the clock moves the voices on instead.
-    const int64_t now = SteadyMs();
-    const int64_t last = device_->lastPull.load(std::memory_order_relaxed);
-    if (now - last < 1000) {
-        if (clockActive_) mixer_.SetRealTime(true);
-        clockActive_ = false;
-        return;
-    }
-    if (!clockActive_) {
-        clock_.Restart(last);
-        clockActive_ = true;
-        mixer_.SetRealTime(false);
-    }
-    clock_.CatchUp(now);
-}
+bool QtAudio::HasDevice() const { return device_ != nullptr; }
 
 OpenedSound QtAudio::Open(std::string_view realPath) { return DecodeSoundFile(realPath); }
 
@@ -578,13 +540,9 @@ std::unique_ptr<Voice> QtAudio::CreateVoice(std::shared_ptr<SoundSource> source)
 }
 
 void QtAudio::SetPaused(bool paused) {
-    Sync();
     if (device_) device_->SetSuspended(paused);
 }
 
-void QtAudio::SetMasterVolume(int32_t hundredthsDb) {
-    Sync();
-    mixer_.SetMasterVolume(hundredthsDb);
-}
+void QtAudio::SetMasterVolume(int32_t hundredthsDb) { mixer_.SetMasterVolume(hundredthsDb); }
 
 } // namespace cb::platform

@@ -28,7 +28,7 @@ std::string EncodeSoundFile(std::string_view realPath, const std::vector<float>&
 // through) moves with the platform clock, exactly as on the headless platform, while the device plays
 // the same voices in real time: so a state that waits for its sound ends at the same game time in the
 // game and in a replay, with or without speakers. Without a device (or without a running Qt
-// application, or when the device stops taking samples for a second) only the clock's voices run.
+// application) only the clock's voices run.
 class QtAudio : public AudioService {
 public:
     QtAudio();
@@ -48,16 +48,12 @@ public:
     bool HasDevice() const;
 
 private:
-    void Sync();
-
     class Device;
     class PairedVoice;
-    Mixer mixer_; // what is heard
-    ClockDrivenMixer clock_{mixer_};
+    Mixer mixer_;   // what is heard
     Mixer counted_; // what the game sees: the same voices, moved on by the platform clock
     ClockDrivenMixer countedClock_{counted_};
     std::unique_ptr<Device> device_;
-    bool clockActive_ = false;
 };
 
 } // namespace cb::platform

@@ -49,14 +49,14 @@ void GameClock::Kill(TimerId id) {
 
 void GameClock::CatchUp() {
     // A tick while a callback or an input runs (a dialog's nested loop) waits for it to end.
-    if (inCallback_ || holds_ > 0) return;
+    if (holds_ > 0) return;
     const int64_t wall = WallMs();
     const int64_t step = std::clamp<int64_t>(wall - lastWall_, 0, kLongestStep);
     lastWall_ = wall;
     if (!paused_ && step > 0) {
-        inCallback_ = true;
+        ++holds_; // the callbacks run in the one instant each is due at
         time_.Advance(step);
-        inCallback_ = false;
+        --holds_;
     }
     Rearm();
 }

@@ -49,8 +49,6 @@ public:
     private:
         GameClock& clock_;
     };
-    // True while a timer callback runs (a nested dialog loop then holds back further ticks).
-    bool InCallback() const { return inCallback_; }
 
     // Game time never jumps by more than this in one catch-up: a stall (a slow load, a suspended
     // machine) costs the game that much time instead of a burst of queued ticks.
@@ -64,7 +62,6 @@ private:
     std::unique_ptr<QTimer> wake_;
     int64_t lastWall_ = 0;
     bool paused_ = false;
-    bool inCallback_ = false;
     int holds_ = 0;
 };
 
