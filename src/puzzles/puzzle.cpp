@@ -27,6 +27,40 @@ int16_t Whole16(const std::string& text, double offset = 0) {
 
 } // namespace
 
+bool IsFlowPieceType(std::string_view type) { return IContains(type, "light") || IContains(type, "matter"); }
+
+bool FlowRulesKnow(std::string_view type) {
+    // The type words Meet below acts on by name; a new rule there belongs in this list too.
+    static const char* const kNamed[] = {"lpipe",
+                                         "reverselpipe",
+                                         "spipe",
+                                         "leftmirror",
+                                         "rightmirror",
+                                         "solidtoliquidpipe",
+                                         "liquidtogaspipe",
+                                         "gastoliquidpipe",
+                                         "liquidtosolidpipe",
+                                         "solidobstacle",
+                                         "solidliquidobstacle",
+                                         "allobstacle",
+                                         "obstacle",
+                                         "obstaclerock",
+                                         "BlueBlocker",
+                                         "YellowBlocker",
+                                         "RedBlocker",
+                                         "AllBlocker",
+                                         "BlueAdder",
+                                         "BlueSubtractor",
+                                         "YellowAdder",
+                                         "YellowSubtractor",
+                                         "RedAdder",
+                                         "RedSubtractor",
+                                         "goal"};
+    for (const char* named : kNamed)
+        if (IEquals(type, named)) return true;
+    return IContains(type, "filter") || IContains(type, "factory") || IsFlowPieceType(type);
+}
+
 std::shared_ptr<PuzzleObject> CurrentPuzzle() { return TheCurrentPuzzle.lock(); }
 
 void RegisterPuzzleKinds() {
@@ -192,7 +226,7 @@ void PuzzleObject::HandleMessage(const std::string& message, GameObject* child) 
 
 void PuzzleObject::ResetFlows() {
     for (const auto& piece : m_ptrPieces) {
-        if (!IContains(piece->ObjectType, "matter") && !IContains(piece->ObjectType, "light")) continue;
+        if (!IsFlowPieceType(piece->ObjectType)) continue;
         auto live = piece->PuzzlePieceInfo();
         if (!live) continue;
         for (const PuzzlePieceMemento& saved : m_ptrSavedPieceInfo) {
@@ -288,7 +322,7 @@ void PuzzleObject::UpdateGameData() {
     GameObjectPtr keepAlive = shared_from_this();
     const std::vector<std::shared_ptr<MasterPuzzlePiece>> pieces = m_ptrPieces;
     for (const auto& piece : pieces) {
-        if (!IContains(piece->ObjectType, "light") && !IContains(piece->ObjectType, "matter")) continue;
+        if (!IsFlowPieceType(piece->ObjectType)) continue;
         if (auto rec = piece->PuzzlePieceInfo()) {
             piece->xpos = static_cast<int16_t>(piece->xpos + rec->m_nVelocityX);
             piece->ypos = static_cast<int16_t>(piece->ypos + rec->m_nVelocityY);

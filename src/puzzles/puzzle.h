@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace cb {
@@ -14,13 +15,19 @@ namespace cb {
 // A piece on the board; its type word decides what it does to a flow.
 class MasterPuzzlePiece : public GameObject {};
 
+// A flow piece: a type that names "light" or "matter" travels across the board by the flow rules.
+bool IsFlowPieceType(std::string_view type);
+// Whether the flow rules act on a piece of this type (the named pieces, filters, factories and flows).
+bool FlowRulesKnow(std::string_view type);
+
 class PuzzleObject : public GameObject {
 public:
     ~PuzzleObject() override;
 
     void LoadObject(const std::string& objType, const std::string& objName, const std::string& dataFileName,
-                    int16_t depth, const std::shared_ptr<MessageTarget>& parent, int16_t& widthOut, int16_t& heightOut,
-                    const std::string& childrenFile, const std::string& preferences, int32_t drawingSurface) override;
+                    int16_t depth, const std::shared_ptr<MessageTarget>& parent, int16_t& widthOut,
+                    int16_t& heightOut, const std::string& childrenFile, const std::string& preferences,
+                    int32_t drawingSurface) override;
     void TurnOn() override;
     void TurnOff() override;
     void HandleMessage(const std::string& message, GameObject* child) override;

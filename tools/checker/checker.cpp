@@ -890,23 +890,6 @@ private:
         if (i >= n) Report(file, static_cast<int>(n), "the puzzle file ends before 'endobjectdefinitions'");
     }
 
-    static bool FlowRulesKnow(std::string_view type) {
-        static const char* const kWords = "lpipe reverselpipe spipe leftmirror rightmirror "
-                                          "solidtoliquidpipe liquidtogaspipe gastoliquidpipe "
-                                          "liquidtosolidpipe solidobstacle solidliquidobstacle allobstacle "
-                                          "obstacle obstaclerock BlueBlocker YellowBlocker RedBlocker "
-                                          "AllBlocker BlueAdder BlueSubtractor YellowAdder "
-                                          "YellowSubtractor RedAdder RedSubtractor goal";
-        static const std::vector<std::string> kTypes = SplitNonEmpty(kWords, " ");
-        for (const std::string& known : kTypes)
-            if (IEquals(type, known)) return true;
-        return IContains(type, "filter") || IContains(type, "factory") || IsFlow(type);
-    }
-
-    static bool IsFlow(std::string_view type) {
-        return IContains(type, "light") || IContains(type, "matter");
-    }
-
     void CheckPiece(const File& file, size_t first) {
         const std::string& type = file.lines[first];
         auto field = [&](size_t k) -> const std::string& { return file.lines[first + 1 + k]; };
@@ -946,7 +929,7 @@ private:
 
         // Only pieces that are not movable follow the flow rules; the player drags the movable ones.
         const bool movable = ToBool(field(5)).value_or(false);
-        const bool flow = IsFlow(type);
+        const bool flow = IsFlowPieceType(type);
         if (flow && movable)
             Report(file, at(5), "a flow piece that is movable never meets the pieces in its way");
         const ObjectInfo* piece = PieceObject(type);
