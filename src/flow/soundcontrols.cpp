@@ -5,6 +5,7 @@
 #include "platform/audio.h"
 #include "platform/services.h"
 #include "text/convert.h"
+#include "text/eventlog.h"
 #include "text/strings.h"
 
 #include <algorithm>
@@ -110,7 +111,8 @@ bool SoundControls::HandleKey(int charCode) {
         return false;
     }
     Apply();
-    SaveSoundChoice(choice_);
+    // It still applies to this run when it cannot be kept.
+    if (!SaveSoundChoice(choice_)) LogEvent("The sound choice could not be saved", kError);
     indicator_.Show(choice_, platform::Time().NowMs());
     return true;
 }
