@@ -7,6 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <filesystem>
 #include <sstream>
 
@@ -154,6 +158,11 @@ TEST_F(CheckerFixture, EachFaultIsReportedWhereItIs) {
          "Info/Screens/introscreen/door_click.txt:3: 'toscreen_cellar_showobj_x' names the screen 'cellar', "
          "which "
          "is not in the catalogue"},
+        {"misspelt statement",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "if action = *mouseclick", "runsound knock", "chnage open", "endif", "end"},
+         "Info/Screens/introscreen/door_click.txt:4: 'chnage' is not a statement (mtp, change, runsound, "
+         "runstate): the line does nothing"},
         {"unclosed block",
          "\\Info\\Screens\\introscreen\\door_click.txt",
          {"begin", "if action = *mouseclick", "mtp cs_room1", "endif"},
@@ -256,11 +265,62 @@ TEST_F(CheckerFixture, CommandLineExitsNonZeroOnlyForProblemsOrMisuse) {
               {"buton", "door", "0", "0", "100", "100", "<CurrentDirectory>\\door_data.txt", "nothing", ""});
     std::ostringstream out, err;
     EXPECT_EQ(CheckerMain({dir.path()}, out, err), 1);
-    EXPECT_THAT(out.str(), HasSubstr("Info/Screens/introscreen/door.txt:1: unknown type word 'buton'\n"));
-    EXPECT_THAT(err.str(), HasSubstr("problem"));
-    EXPECT_EQ(CheckerMain({}, out, err), 2);
-    EXPECT_EQ(CheckerMain({dir.path() + "/nowhere"}, out, err), 2);
-    EXPECT_EQ(CheckerMain({"--verbose"}, out, err), 2);
+    EXPECT_THAT(out.str(),
+                HasSubstr("Info/Screens/introscreen/door.txt:1:1: error: unknown type word 'buton'\n"));
+    EXPECT_THAT(err.str(), HasSubstr("2 errors, 0 warnings"));
+    for (const Lines& misuse : std::vector<Lines>{{},
+                                                  {dir.path() + "/nowhere"},
+                                                  {"--verbose"},
+                                                  {"--format", "xml", dir.path()},
+                                                  {"--format"},
+                                                  {dir.path(), dir.path()}})
+        EXPECT_EQ(CheckerMain(misuse, out, err), 2) << ::testing::PrintToString(misuse);
+}
+
+// Editors and CI read "<file>:<line>:<column>: error|warning: <problem>": the column is the quoted word's,
+// a whole file has no line, and warnings alone do not fail the run.
+TEST_F(CheckerFixture, ProblemsReadAsACompilerPrintsThem) {
+    game.File("\\Info\\Screens\\room1\\room1_children.txt",
+              {"<CurrentDirectory>\\back.txt xpos_6o0 ypos_400", "\\Info\\Screens\\introscreen\\door.txt"});
+    game.File("\\Info\\Screens\\introscreen\\door_frames.txt",
+              {"f1", "nothing", "stable", "stable", "0", "0", "100", "100", "0", "", ""});
+    std::filesystem::remove(dir.path() + "/Info/TimeToLoad.txt");
+    std::ostringstream out, err;
+    EXPECT_EQ(CheckerMain({dir.path()}, out, err), 1);
+    EXPECT_THAT(out.str(), HasSubstr("Info/TimeToLoad.txt: warning: missing file \\Info\\TimeToLoad.txt\n"));
+    EXPECT_THAT(out.str(), HasSubstr("Info/Screens/room1/room1_children.txt:1:29: error: 'xpos_6o0': the "
+                                     "position '6o0' is not a whole number\n"));
+    EXPECT_THAT(out.str(),
+                HasSubstr("Info/Screens/introscreen/door_frames.txt:10:1: warning: record cut short"));
+    EXPECT_THAT(err.str(), HasSubstr("1 error, 2 warnings"));
+
+    // The same problems for tools, in UTF-8.
+    game.File("\\Info\\Screens\\room1\\room1_children.txt",
+              {"<CurrentDirectory>\\back.txt xpos_\xE9t\xE9 ypos_400"});
+    std::ostringstream json;
+    CheckerMain({"--format", "json", dir.path()}, json, err);
+    const QJsonArray problems = QJsonDocument::fromJson(QByteArray::fromStdString(json.str())).array();
+    ASSERT_FALSE(problems.isEmpty()) << json.str();
+    bool sawPosition = false;
+    for (const QJsonValue& value : problems) {
+        const QJsonObject problem = value.toObject();
+        EXPECT_TRUE(problem["severity"] == "error" || problem["severity"] == "warning");
+        if (problem["file"] != "Info/Screens/room1/room1_children.txt") continue;
+        sawPosition = true;
+        EXPECT_EQ(problem["line"].toInt(), 1);
+        EXPECT_EQ(problem["column"].toInt(), 29);
+        EXPECT_EQ(
+            problem["message"].toString(),
+            QString::fromUtf8("'xpos_\u00e9t\u00e9': the position '\u00e9t\u00e9' is not a whole number"));
+    }
+    EXPECT_TRUE(sawPosition) << json.str();
+
+    // Warnings alone pass.
+    game.File("\\Info\\Screens\\room1\\room1_children.txt",
+              {"<CurrentDirectory>\\back.txt xpos_600 ypos_400", "\\Info\\Screens\\introscreen\\door.txt"});
+    std::ostringstream warned;
+    EXPECT_EQ(CheckerMain({dir.path()}, warned, err), 0) << warned.str();
+    EXPECT_THAT(warned.str(), HasSubstr(": warning: "));
 }
 
 // ---- subgames and puzzles ----

@@ -57,7 +57,9 @@ protected:
                 screens.push_back(std::to_string(qt.timers.NowMs() - launchedAt) + " " + std::string(text));
         };
         launchedAt = qt.timers.NowMs();
-        session = std::make_unique<GameSession>(qt, GameSession::Options{recordFile});
+        GameSession::Options options;
+        options.recordFile = recordFile;
+        session = std::make_unique<GameSession>(qt, options);
         ASSERT_TRUE(session->Start([this] { ended = true; }));
         // Loaded, but no frame drawn yet: the progress window is still up and the game window not.
         EXPECT_TRUE(session->Progress().isVisible());

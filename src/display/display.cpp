@@ -3,6 +3,8 @@
 
 #include "platform/services.h"
 
+#include <algorithm>
+
 namespace cb {
 
 using platform::kFrameHeight;
@@ -75,10 +77,27 @@ std::shared_ptr<Surface> Display::LoadPictureSurface(std::string_view path) cons
     return surface;
 }
 
+void Display::AddOverlay(const Overlay* overlay) {
+    if (overlay && std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end())
+        overlays_.push_back(overlay);
+}
+
+void Display::RemoveOverlay(const Overlay* overlay) {
+    overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), overlay), overlays_.end());
+}
+
 void Display::Present(bool unchanged) {
     if (path_ == DisplayPath::None) return;
-    const int64_t now = overlay_ ? platform::Time().NowMs() : 0;
-    Rect area = overlay_ ? overlay_->Area(now) : Rect{};
+    const int64_t now = overlays_.empty() ? 0 : platform::Time().NowMs();
+    // One rectangle holding what every overlay covers now.
+    Rect area{};
+    for (const Overlay* overlay : overlays_) {
+        const Rect part = Intersect(overlay->Area(now), back_.Bounds());
+        if (part.IsEmpty()) continue;
+        area = area.IsEmpty() ? part
+                              : Rect{std::min(area.left, part.left), std::min(area.top, part.top),
+                                     std::max(area.right, part.right), std::max(area.bottom, part.bottom)};
+    }
     // An overlay on this frame or the last makes it differ from the last, whatever the game drew.
     unchanged = unchanged && area.IsEmpty() && !overlaidLast_;
     overlaidLast_ = !area.IsEmpty();
@@ -87,7 +106,8 @@ void Display::Present(bool unchanged) {
             covered_.Masks() != back_.Masks())
             covered_ = Surface(area.Width(), area.Height(), back_.Masks());
         Blit(covered_, 0, 0, back_, area, Keying::Opaque);
-        overlay_->Draw(back_, now);
+        for (const Overlay* overlay : overlays_)
+            overlay->Draw(back_, now);
     }
     device_.Present(platform::FrameView{back_.Row(0), back_.Width(), back_.Height(), back_.Pitch(),
                                         back_.Masks(), unchanged});

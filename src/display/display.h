@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cb {
 
@@ -64,7 +65,9 @@ public:
     // is drawn over it for the presentation only.
     // unchanged: the caller knows the back surface holds what it held at the last presentation.
     void Present(bool unchanged = false);
-    void SetOverlay(const Overlay* overlay) { overlay_ = overlay; }
+    // Overlays are drawn in the order they were added; each is drawn until it is removed.
+    void AddOverlay(const Overlay* overlay);
+    void RemoveOverlay(const Overlay* overlay);
     // Gives the display back at shutdown. Nothing is presented afterwards.
     void Shutdown();
     // The system's mouse pointer over the game (hidden while the game draws its own cursor objects).
@@ -80,7 +83,7 @@ private:
     uint32_t colorKey_ = kTransparentColor;
     PixelFormatScales scales_;
     Surface back_;
-    const Overlay* overlay_ = nullptr;
+    std::vector<const Overlay*> overlays_;
     Surface covered_;           // what the overlay covers, put back after the presentation
     bool overlaidLast_ = false; // the last presentation had the overlay on it
 };

@@ -63,12 +63,12 @@ void CopyRect(Surface &dst, int dx, int dy, const Surface &src, int sx, int sy, 
                     static_cast<size_t>(width) * sizeof(Pixel));
 }
 
+} // namespace
+
 Rect Intersect(const Rect &a, const Rect &b) {
     return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                 std::min(a.bottom, b.bottom)};
 }
-
-} // namespace
 
 Surface::Surface(int width, int height, const platform::PixelMasks &masks)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), masks_(masks),

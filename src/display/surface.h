@@ -30,6 +30,9 @@ struct Rect {
     bool operator==(const Rect &) const = default;
 };
 
+// The part two rectangles share (empty when none).
+Rect Intersect(const Rect &a, const Rect &b);
+
 class Surface {
 public:
     Surface() = default;

@@ -364,6 +364,22 @@ void GameLogicLayer::ChangeScreen(const std::string& name) {
     SaveProgress();
 }
 
+bool GameLogicLayer::ReloadCurrentScreen() {
+    GameObjectPtr old = m_ptrCurrentScreen;
+    if (!old || !m_ptrScreenKeeper) return false;
+    old->TurnOff();
+    GameObjectPtr fresh = m_ptrScreenKeeper->ReloadScreen(old);
+    if (!fresh) {
+        old->TurnOn();
+        return false;
+    }
+    m_ptrCurrentScreen = fresh;
+    if (m_ptrPreviousScreen == old) m_ptrPreviousScreen = fresh;
+    Trace("reload", fresh->ObjectName);
+    fresh->TurnOn();
+    return true;
+}
+
 void GameLogicLayer::SaveProgress() {
     // Written whole at every screen change, so a crash or a power cut loses at most the current screen;
     // after "resetgame" nothing is written, as at the stop.

@@ -28,6 +28,9 @@ public:
     void TurnOff();
     void Release();
     void HandleIdleTime() {}
+    // Loads the screen shown afresh from its files, keeping its state (for a game's author); false, with the
+    // old screen still shown, when it could not be loaded.
+    bool ReloadCurrentScreen();
 
     // Runs the game stop; set by whoever started the game ("exitgame" and "buynow" end the program).
     std::function<void()> onExitGame;

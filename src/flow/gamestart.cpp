@@ -2,6 +2,7 @@
 #include "flow/gamestart.h"
 
 #include "display/display.h"
+#include "flow/authortools.h"
 #include "flow/gamelogic.h"
 #include "flow/screen.h"
 #include "flow/settings.h"
@@ -89,7 +90,11 @@ bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::functi
     ActiveDisplay = TheDisplay.get();
     TheSoundControls = std::make_unique<SoundControls>();
     TheSoundControls->Start();
-    TheDisplay->SetOverlay(&TheSoundControls->Indicator());
+    TheDisplay->AddOverlay(&TheSoundControls->Indicator());
+    if (hooks.author) {
+        TheAuthorTools = std::make_unique<AuthorTools>(hooks.checkScreen);
+        TheDisplay->AddOverlay(TheAuthorTools.get());
+    }
 
     auto tick = [&progress] { progress.RegisterTick(); };
     LoadGlobalSoundStates(tick);
@@ -113,10 +118,12 @@ bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::functi
     // The game window's events reach the game only while a game runs.
     platform::DisplayInput input;
     input.mouseMove = [](int x, int y) {
+        if (TheAuthorTools) TheAuthorTools->PointerAt(x, y);
         if (auto layer = TheGameLogicLayer)
             layer->MapMouseCoords(static_cast<int16_t>(x), static_cast<int16_t>(y));
     };
     input.mouseDown = [](int x, int y, platform::MouseButton) {
+        if (TheAuthorTools) TheAuthorTools->PointerAt(x, y);
         if (auto layer = TheGameLogicLayer)
             layer->MapMouseClick(static_cast<int16_t>(x), static_cast<int16_t>(y));
     };
@@ -127,6 +134,10 @@ bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::functi
             return;
         }
         if (TheSoundControls) TheSoundControls->HandleKey(charCode);
+    };
+    // Function keys are the author's alone: a child's press of one does nothing.
+    input.functionKey = [](int number) {
+        if (TheAuthorTools && TheGameLogicLayer) TheAuthorTools->HandleFunctionKey(number);
     };
     input.closeRequested = [] { ShutDownGame(); };
     device.SetInput(hooks.wrapInput ? hooks.wrapInput(std::move(input)) : std::move(input));
@@ -155,11 +166,13 @@ void ShutDownGame() {
     EventLog.reset();
     ActiveDisplay = nullptr;
     if (TheDisplay) {
-        TheDisplay->SetOverlay(nullptr);
+        if (TheSoundControls) TheDisplay->RemoveOverlay(&TheSoundControls->Indicator());
+        TheDisplay->RemoveOverlay(TheAuthorTools.get());
         TheDisplay->Shutdown();
     }
     TheDisplay.reset();
     TheSoundControls.reset();
+    TheAuthorTools.reset();
     if (auto exit = std::move(ExitHandler)) exit();
 }
 

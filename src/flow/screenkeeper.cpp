@@ -1,6 +1,7 @@
 // The screen keeper: loading screens on demand, caching a few, and keeping and persisting their state.
 #include "flow/screenkeeper.h"
 
+#include "objects/drawing.h"
 #include "objects/factory.h"
 #include "text/eventlog.h"
 #include "text/strings.h"
@@ -103,6 +104,30 @@ void ScreenKeeper::SaveScreen(const GameObjectPtr& screen) {
     auto memento = std::make_shared<GameObjectMemento>();
     cached->m_ptrGameObject->CreateMemento(*memento);
     m_cMementos.Set(memento->m_strObjectName, memento);
+}
+
+GameObjectPtr ScreenKeeper::ReloadScreen(const GameObjectPtr& screen) {
+    if (!screen) return nullptr;
+    const ScreenInfoEntry* info = m_cScreenInfo.Find(screen->ObjectName);
+    if (!info) return nullptr;
+    SaveScreen(screen);
+    ForgetSharedPictures();
+    GameObjectPtr fresh =
+        CreateGameObject(GamePath + info->m_strScreenFilePath, m_hScreenSurface, m_ptrLogicLayer.lock());
+    if (!fresh) return nullptr;
+    if (!IEquals(fresh->ObjectName, screen->ObjectName)) {
+        LogEvent("The screen file of '" + screen->ObjectName + "' now names the screen '" +
+                     fresh->ObjectName + "'; the screen is kept as it was",
+                 kWarning);
+        fresh->Release(false);
+        return nullptr;
+    }
+    LoadScreen(fresh);
+    if (ScreenCacheEntry* cached = m_cScreenCache.Find(screen->ObjectName)) {
+        if (cached->m_ptrGameObject == screen) cached->m_ptrGameObject = fresh;
+    }
+    screen->Release(false);
+    return fresh;
 }
 
 void ScreenKeeper::LoadScreen(const GameObjectPtr& screen) {

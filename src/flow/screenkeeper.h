@@ -36,6 +36,10 @@ public:
     // Whether screen is the one the cache holds under its name (false once it was unloaded to make room).
     bool IsLoaded(const GameObjectPtr& screen) const;
     void SaveScreen(const GameObjectPtr& screen);
+    // Loads a screen afresh from its files, with the state it has now applied (as when it is unloaded and
+    // fetched again), and puts the new one in the cache in its place. The old one is released, unless the
+    // load fails: then nullptr, and the old one stays as it was.
+    GameObjectPtr ReloadScreen(const GameObjectPtr& screen);
     void LoadScreen(const GameObjectPtr& screen);
     void ReleaseScreen(const GameObjectPtr& screen);
     // Writes every screen's saved state to GamePath\fileName; false when it could not be written. In the

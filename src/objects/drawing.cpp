@@ -20,8 +20,13 @@ constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 
 // Objects that show the same picture file share one converted surface.
-std::shared_ptr<Surface> SharedPicture(const std::string& path) {
+std::unordered_map<std::string, std::weak_ptr<Surface>>& SharedPictures() {
     static std::unordered_map<std::string, std::weak_ptr<Surface>> loaded;
+    return loaded;
+}
+
+std::shared_ptr<Surface> SharedPicture(const std::string& path) {
+    auto& loaded = SharedPictures();
     std::string key = ToLower(platform::NormalizePath(path));
     if (auto found = loaded.find(key); found != loaded.end())
         if (auto surface = found->second.lock()) return surface;
@@ -31,6 +36,8 @@ std::shared_ptr<Surface> SharedPicture(const std::string& path) {
 }
 
 } // namespace
+
+void ForgetSharedPictures() { SharedPictures().clear(); }
 
 void GameObject::LoadPicture() {
     if (!ActiveDisplay || IsNothing(PictureName) || PictureName.empty()) return;

@@ -10,4 +10,8 @@ class Display;
 // nothing and are never hit).
 extern Display* ActiveDisplay;
 
+// Objects loaded from now on read their pictures from the files again instead of sharing the surfaces loaded
+// so far (which stay with the objects that hold them): for a screen loaded again after its files changed.
+void ForgetSharedPictures();
+
 } // namespace cb

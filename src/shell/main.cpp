@@ -1,4 +1,5 @@
 // The Critterbet program: the real platform, the start-up windows, and the game in its window.
+#include "checker.h"
 #include "flow/gamestart.h"
 #include "flow/settings.h"
 #include "personalize/wizard.h"
@@ -21,8 +22,10 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: critterbet [--record FILE]\n"
-                               "  --record FILE  write the session as a script for critterbet-play\n";
+constexpr const char* kUsage = "usage: critterbet [--record FILE] [--author]\n"
+                               "  --record FILE  write the session as a script for critterbet-play\n"
+                               "  --author       keys for a game's author: F2 objects, F3 screen, F5 reload\n"
+                               "                 (also with CRITTERBET_AUTHOR=1)\n";
 
 } // namespace
 
@@ -35,6 +38,8 @@ int main(int argc, char** argv) {
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == "--record" && i + 1 < args.size()) {
             sessionOptions.recordFile = args[++i].toStdString();
+        } else if (args[i] == "--author") {
+            sessionOptions.author = true;
         } else {
             std::fputs(args[i] == "--help" || args[i] == "-h" ? kUsage
                                                               : (std::string("critterbet: unknown option ") +
@@ -44,6 +49,15 @@ int main(int argc, char** argv) {
             return args[i] == "--help" || args[i] == "-h" ? 0 : 2;
         }
     }
+    if (qEnvironmentVariable("CRITTERBET_AUTHOR") == "1") sessionOptions.author = true;
+    if (sessionOptions.author)
+        sessionOptions.checkScreen = [](const std::string& screenName) {
+            std::vector<std::string> lines;
+            for (const cb::checker::Problem& problem : cb::checker::CheckScreen(screenName))
+                if (problem.severity == cb::checker::Severity::Error)
+                    lines.push_back(cb::checker::Format(problem));
+            return lines;
+        };
     // The start-up windows come and go; the program ends only when the game or a start-up window says so.
     QApplication::setQuitOnLastWindowClosed(false);
     // The program folder is GamePath; the files the game writes go there, or to a per-user folder when it

@@ -1,6 +1,7 @@
 // The game session: input through the game clock and the recorder, pausing, screenshots.
 #include "shell/session.h"
 
+#include "flow/authortools.h"
 #include "flow/settings.h"
 #include "platform/audio.h"
 #include "platform/files.h"
@@ -49,6 +50,8 @@ bool GameSession::Start(std::function<void()> onExit) {
     }
     LaunchHooks hooks;
     hooks.wrapInput = [this](platform::DisplayInput game) { return Wrap(std::move(game)); };
+    hooks.author = options_.author;
+    hooks.checkScreen = options_.checkScreen;
     // However the session ends (the quit dialog, a signal, the window closed), the recording reaches the
     // game time of the end, so the replay runs up to the same moment.
     auto ended = [this, onExit = std::move(onExit)] {
@@ -62,7 +65,56 @@ bool GameSession::Start(std::function<void()> onExit) {
         started = LaunchGame(*window_, progress_.get(), std::move(ended), hooks);
     }
     platform_.timers.Resync();
+    if (started && options_.author) {
+        std::fprintf(stderr, "critterbet: author keys: F2 objects, F3 screen, F5 reload\n");
+        watcher_ = std::make_unique<QFileSystemWatcher>();
+        reloadTimer_ = std::make_unique<QTimer>();
+        reloadTimer_->setSingleShot(true);
+        reloadTimer_->setInterval(300);
+        QObject::connect(reloadTimer_.get(), &QTimer::timeout, [this] { ReloadChangedScreen(); });
+        auto changed = [this](const QString&) { reloadTimer_->start(); };
+        QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, changed);
+        QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, changed);
+        watchTimer_ = std::make_unique<QTimer>();
+        watchTimer_->setInterval(250);
+        QObject::connect(watchTimer_.get(), &QTimer::timeout, [this] { WatchScreenFolder(); });
+        watchTimer_->start();
+        WatchScreenFolder();
+    }
     return started;
+}
+
+void GameSession::WatchScreenFolder() {
+    if (!TheAuthorTools) return;
+    const std::string folder = TheAuthorTools->ScreenFolder();
+    if (folder == watchedFolder_) return;
+    watchedFolder_ = folder;
+    if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
+    if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+    if (folder.empty()) return;
+    // The folder (files added, removed or renamed over) and every file in it (written in place).
+    const QDir dir(QString::fromStdString(folder));
+    QStringList paths{dir.absolutePath()};
+    for (const QString& name : dir.entryList(QDir::Files))
+        paths.append(dir.absoluteFilePath(name));
+    watcher_->addPaths(paths);
+}
+
+void GameSession::ReloadChangedScreen() {
+    if (!TheAuthorTools) return;
+    platform_.timers.CatchUp();
+    {
+        platform::GameClock::Hold hold(platform_.timers);
+        if (TheAuthorTools->Reload())
+            std::fprintf(stderr, "critterbet: reloaded the screen from %s\n", watchedFolder_.c_str());
+        else
+            for (const std::string& problem : TheAuthorTools->Problems())
+                std::fprintf(stderr, "critterbet: %s\n", problem.c_str());
+    }
+    // An editor that saves by writing a new file and renaming it over the old one leaves the watcher
+    // without the file: watch the folder's files afresh.
+    watchedFolder_.clear();
+    WatchScreenFolder();
 }
 
 void GameSession::KeepStartingFiles(const std::string& folder) {
@@ -120,8 +172,16 @@ platform::DisplayInput GameSession::Wrap(platform::DisplayInput game) {
             },
             name.empty() ? std::string() : "key " + name);
     };
-    outer.functionKey = [this](int number) {
-        if (number != 12) return;
+    outer.functionKey = [this, handled, handle = game.functionKey](int number) {
+        if (number != 12) {
+            // The author's keys: handled in game time, not recorded (a reload is not the child's).
+            handled(
+                [&] {
+                    if (handle) handle(number);
+                },
+                "");
+            return;
+        }
         std::string path = SaveScreenshot();
         if (!path.empty())
             std::fprintf(stderr, "critterbet: screenshot %s\n", path.c_str());

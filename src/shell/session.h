@@ -8,9 +8,13 @@
 #include "shell/progresswindow.h"
 #include "shell/recorder.h"
 
+#include <QFileSystemWatcher>
+#include <QTimer>
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace cb {
 
@@ -18,6 +22,10 @@ class GameSession {
 public:
     struct Options {
         std::string recordFile; // "" records nothing
+        // For a game's author: the author tools over the game, and the screen shown loaded again when one
+        // of its files changes; reloads are checked with checkScreen.
+        bool author = false;
+        std::function<std::vector<std::string>(const std::string& screenName)> checkScreen;
     };
     GameSession(platform::QtPlatform& platform, Options options);
     ~GameSession();
@@ -42,6 +50,8 @@ public:
 private:
     platform::DisplayInput Wrap(platform::DisplayInput game);
     void KeepStartingFiles(const std::string& folder);
+    void WatchScreenFolder();
+    void ReloadChangedScreen();
 
     platform::QtPlatform& platform_;
     Options options_;
@@ -50,6 +60,10 @@ private:
     SessionRecorder recorder_;
     std::unique_ptr<RecordingMessageBoxes> recordedBoxes_;
     platform::Services before_;
+    std::unique_ptr<QFileSystemWatcher> watcher_;
+    std::unique_ptr<QTimer> watchTimer_;  // follows the screen shown to its folder
+    std::unique_ptr<QTimer> reloadTimer_; // a moment after the last change, so a save of many files is one
+    std::string watchedFolder_;
     bool pauseWhenAway_ = true;
     bool paused_ = false;
 };

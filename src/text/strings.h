@@ -27,6 +27,10 @@ size_t Find(std::string_view s, std::string_view needle, size_t start = 1);
 // Splits at every exact (case-sensitive) occurrence of the delimiter and drops the empty pieces.
 std::vector<std::string> SplitNonEmpty(std::string_view text, std::string_view delimiter);
 
+// The text in UTF-8, for what leaves the game as Unicode (JSON, a terminal): the five bytes the code page
+// leaves undefined become U+FFFD.
+std::string Windows1252ToUtf8(std::string_view text);
+
 // Trims blanks and tabs at both ends.
 std::string Trim(std::string_view s);
 

@@ -12,6 +12,11 @@
 #include "text/strings.h"
 #include "text/textfile.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -110,6 +115,26 @@ public:
         return std::move(problems_);
     }
 
+    // The problems of one screen's files alone: what the rest of the game holds is read only to know its
+    // names (screens, global sounds, scripts, pictures and objects).
+    std::vector<Problem> RunScreen(const std::string& screenName) {
+        const File& catalogue = Read("\\Info\\screens.txt");
+        BuildCatalogue(catalogue);
+        CheckGlobalSounds();
+        CheckGlobalScripts();
+        CheckGlobalPictures();
+        CheckGlobalObjects("\\Info\\globalgameobjects.txt");
+        CheckGlobalObjects("\\Info\\globalHotspotobjects.txt");
+        problems_.clear();
+        for (size_t i = 0; i < catalogue.lines.size(); ++i) {
+            if (Trim(catalogue.lines[i]).empty()) continue;
+            const File& screen = Read(catalogue.lines[i]);
+            if (screen.lines.size() >= 2 && IEquals(Trim(screen.lines[1]), screenName))
+                CheckObjectFile(catalogue.lines[i], &catalogue, static_cast<int>(i + 1), std::string());
+        }
+        return std::move(problems_);
+    }
+
 private:
     // ---- files and reports ----
 
@@ -138,11 +163,43 @@ private:
         return real.starts_with(prefix) ? real.substr(prefix.size()) : real;
     }
 
-    void Report(const std::string& shown, int line, std::string text) {
+    void Report(const std::string& shown, int line, std::string text, int column = 0) {
         Problem problem{shown, line, std::move(text)};
+        problem.severity = SeverityOf(problem.text);
+        problem.column = line > 0 ? std::max(column, 1) : 0;
         if (seen_.insert(Format(problem)).second) problems_.push_back(std::move(problem));
     }
-    void Report(const File& file, int line, std::string text) { Report(file.shown, line, std::move(text)); }
+    void Report(const File& file, int line, std::string text) {
+        int column = 0;
+        if (line > 0 && static_cast<size_t>(line) <= file.lines.size())
+            column = ColumnOf(file.lines[static_cast<size_t>(line) - 1], text);
+        Report(file.shown, line, std::move(text), column);
+    }
+
+    // Problems the game goes on with unharmed.
+    static Severity SeverityOf(std::string_view text) {
+        // Without its loading steps the game loads all the same, with no steps on the progress bar.
+        if (text == "missing file \\Info\\TimeToLoad.txt") return Severity::Warning;
+        for (const char* harmless :
+             {"(blank lines at the end of the file)", "the script is empty", "never meets"})
+            if (text.find(harmless) != std::string_view::npos) return Severity::Warning;
+        return Severity::Error;
+    }
+
+    // Where in the line the problem is: the first word it quotes ('word') that the line holds, else the
+    // line's first character that is not blank.
+    static int ColumnOf(const std::string& line, std::string_view text) {
+        for (size_t open = text.find('\''); open != std::string_view::npos;) {
+            const size_t close = text.find('\'', open + 1);
+            if (close == std::string_view::npos) break;
+            const std::string_view quoted = text.substr(open + 1, close - open - 1);
+            if (!quoted.empty())
+                if (const size_t at = Find(line, quoted)) return static_cast<int>(at);
+            open = text.find('\'', close + 1);
+        }
+        const size_t first = line.find_first_not_of(" \t");
+        return first == std::string::npos ? 1 : static_cast<int>(first + 1);
+    }
     void ReportMissing(const std::string& gameName) { Report(Read(gameName), 0, "missing file " + gameName); }
 
     // True when the file named at from:line exists; reports it otherwise.
@@ -1029,6 +1086,15 @@ private:
         std::string first = FirstWord(lines[i].text);
         if (IEquals(first, "begin")) return Block(lines, i);
         if (first == "if") return Conditional(lines, i);
+        // A statement the interpreter does not know does nothing: most often a misspelt one.
+        const bool known = first.empty() || IContains(first, "end") || IContains(first, "showtype") ||
+                           IEquals(first, "mtp") || IEquals(first, "change") || IEquals(first, "runsound") ||
+                           IEquals(first, "runstate");
+        if (!known)
+            Report(lines[i].file->shown, lines[i].line,
+                   "'" + first +
+                       "' is not a statement (mtp, change, runsound, runstate): the line does nothing",
+                   ColumnOf(lines[i].text, "'" + first + "'"));
         return i;
     }
 
@@ -1099,6 +1165,37 @@ std::string Format(const Problem& problem) {
     return text;
 }
 
+std::string FormatForEditor(const Problem& problem) {
+    std::string text = problem.file;
+    if (problem.line > 0) {
+        text.append(":");
+        text.append(std::to_string(problem.line));
+        text.append(":");
+        text.append(std::to_string(std::max(problem.column, 1)));
+    }
+    text.append(problem.severity == Severity::Warning ? ": warning: " : ": error: ");
+    text.append(problem.text);
+    return text;
+}
+
+std::string FormatJson(const std::vector<Problem>& problems) {
+    QJsonArray array;
+    for (const Problem& problem : problems) {
+        QJsonObject object;
+        object["file"] = QString::fromUtf8(Windows1252ToUtf8(problem.file));
+        object["line"] = problem.line;
+        object["column"] = problem.column;
+        object["severity"] = problem.severity == Severity::Warning ? "warning" : "error";
+        object["message"] = QString::fromUtf8(Windows1252ToUtf8(problem.text));
+        array.append(object);
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
+}
+
+std::vector<Problem> CheckScreen(const std::string& screenName) {
+    return Checker(GamePath).RunScreen(screenName);
+}
+
 std::vector<Problem> CheckGame(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -1121,20 +1218,41 @@ std::vector<Problem> CheckGame(const std::string& dir) {
 }
 
 int CheckerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1 || args[0].starts_with("-")) {
-        err << "usage: critterbet-check DIR   (the game folder holding Info, or the Info folder)\n";
+    bool json = false;
+    std::vector<std::string> folders;
+    bool misuse = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--format" && i + 1 < args.size() && (args[i + 1] == "text" || args[i + 1] == "json"))
+            json = args[++i] == "json";
+        else if (args[i].starts_with("-"))
+            misuse = true;
+        else
+            folders.push_back(args[i]);
+    }
+    if (misuse || folders.size() != 1) {
+        err << "usage: critterbet-check [--format text|json] DIR   (the game folder holding Info, or the "
+               "Info "
+               "folder)\n";
         return 2;
     }
-    if (!std::filesystem::is_directory(args[0])) {
-        err << "no folder at " << args[0] << '\n';
+    if (!std::filesystem::is_directory(folders[0])) {
+        err << "no folder at " << folders[0] << '\n';
         return 2;
     }
-    auto problems = CheckGame(args[0]);
-    for (const Problem& problem : problems)
-        out << Format(problem) << '\n';
+    auto problems = CheckGame(folders[0]);
+    if (json)
+        out << FormatJson(problems);
+    else
+        for (const Problem& problem : problems)
+            out << FormatForEditor(problem) << '\n';
+    const auto errors = std::count_if(problems.begin(), problems.end(), [](const Problem& problem) {
+        return problem.severity == Severity::Error;
+    });
+    const auto warnings = static_cast<long>(problems.size()) - errors;
     if (problems.empty()) return 0;
-    err << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
-    return 1;
+    err << errors << (errors == 1 ? " error, " : " errors, ") << warnings
+        << (warnings == 1 ? " warning\n" : " warnings\n");
+    return errors > 0 ? 1 : 0;
 }
 
 } // namespace cb::checker

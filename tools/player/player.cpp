@@ -1,6 +1,8 @@
 // The headless player: script reading, the game run on the deterministic platform, the trace and the monkey.
 #include "player.h"
 
+#include "checker.h"
+#include "flow/authortools.h"
 #include "flow/gamelogic.h"
 #include "flow/gamestart.h"
 #include "flow/settings.h"
@@ -175,7 +177,17 @@ public:
         ended_ = false;
         launchedAt_ = Now();
         ++outcome_.launches;
-        if (!LaunchGame(*display_, nullptr, [this] { ended_ = true; })) {
+        // The player is an author's tool: the author keys and reloads are on.
+        LaunchHooks hooks;
+        hooks.author = true;
+        hooks.checkScreen = [](const std::string& screenName) {
+            std::vector<std::string> lines;
+            for (const checker::Problem& problem : checker::CheckScreen(screenName))
+                if (problem.severity == checker::Severity::Error) lines.push_back(checker::Format(problem));
+            return lines;
+        };
+        if (!LaunchGame(
+                *display_, nullptr, [this] { ended_ = true; }, hooks)) {
             ended_ = true;
             return false;
         }
@@ -204,6 +216,12 @@ public:
         case Step::Kind::Key:
             display_->PressKey(step.key);
             break;
+        case Step::Kind::FunctionKey:
+            display_->PressFunctionKey(step.key);
+            break;
+        case Step::Kind::Reload:
+            Reload();
+            break;
         case Step::Kind::Answer:
             platform_.messages.QueueAnswer(static_cast<Answer>(step.answer));
             break;
@@ -219,6 +237,14 @@ public:
         audio_.CatchUp();
         if (checking_) Check("after " + Describe(step));
         return !ended_;
+    }
+
+    // The screen shown loaded again from its files, as the author's F5 does; its problems when it is kept.
+    void Reload() {
+        if (!TheAuthorTools || ended_) return;
+        if (!TheAuthorTools->Reload())
+            for (const std::string& problem : TheAuthorTools->Problems())
+                Emit("problem", problem);
     }
 
     // Why the run broke an invariant; "" while none is broken.
@@ -266,6 +292,10 @@ private:
             return "press " + std::to_string(step.x) + " " + std::to_string(step.y);
         case Step::Kind::Key:
             return "key " + std::to_string(step.key);
+        case Step::Kind::FunctionKey:
+            return "key f" + std::to_string(step.key);
+        case Step::Kind::Reload:
+            return "reload";
         case Step::Kind::Answer:
             return "answer";
         case Step::Kind::Shot:
@@ -355,6 +385,13 @@ std::optional<int> KeyCode(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<int> FunctionKeyNumber(std::string_view name) {
+    if (name.size() < 2 || name.size() > 3 || (name[0] != 'f' && name[0] != 'F')) return std::nullopt;
+    const auto number = ToInt32(name.substr(1));
+    if (!number || *number < 1 || *number > 12 || name[1] == '0') return std::nullopt;
+    return *number;
+}
+
 std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string& error) {
     std::vector<Step> steps;
     std::istringstream in{std::string(text)};
@@ -388,11 +425,18 @@ std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string&
             step.x = *x;
             step.y = *y;
         } else if (IEquals(verb, "key")) {
-            auto code = arity(1) ? KeyCode(words[1]) : std::nullopt;
-            if (!code)
-                return fail("key takes a key name: escape, enter, space, tab, backspace or one character");
-            step.kind = Step::Kind::Key;
-            step.key = *code;
+            if (auto number = arity(1) ? FunctionKeyNumber(words[1]) : std::nullopt) {
+                step.kind = Step::Kind::FunctionKey;
+                step.key = *number;
+            } else {
+                auto code = arity(1) ? KeyCode(words[1]) : std::nullopt;
+                if (!code)
+                    return fail(
+                        "key takes a key name: escape, enter, space, tab, backspace, f1 to f12 or one "
+                        "character");
+                step.kind = Step::Kind::Key;
+                step.key = *code;
+            }
         } else if (IEquals(verb, "answer")) {
             if (!arity(1)) return fail("answer takes yes, no or ok");
             step.kind = Step::Kind::Answer;
@@ -410,11 +454,15 @@ std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string&
                 return fail("shot takes a file name ending in .png (no folders)");
             step.kind = Step::Kind::Shot;
             step.name = words[1];
+        } else if (IEquals(verb, "reload")) {
+            if (!arity(0)) return fail("reload takes nothing");
+            step.kind = Step::Kind::Reload;
         } else if (IEquals(verb, "quit")) {
             if (!arity(0)) return fail("quit takes nothing");
             step.kind = Step::Kind::Quit;
         } else {
-            return fail("unknown command '" + verb + "' (wait, move, click, press, key, answer, shot, quit)");
+            return fail("unknown command '" + verb +
+                        "' (wait, move, click, press, key, answer, shot, reload, quit)");
         }
         steps.push_back(std::move(step));
     }

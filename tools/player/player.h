@@ -44,11 +44,11 @@ struct KeptProgramSettings {
 
 // One line of a player script.
 struct Step {
-    enum class Kind { Wait, Move, Click, Press, Key, Answer, Shot, Quit };
+    enum class Kind { Wait, Move, Click, Press, Key, FunctionKey, Answer, Shot, Reload, Quit };
     Kind kind = Kind::Wait;
     int64_t ms = 0;   // Wait
     int x = 0, y = 0; // Move, Click, Press
-    int key = 0;      // Key: the character code the game window reports
+    int key = 0;      // Key: the character code the game window reports; FunctionKey: 1 to 12
     int answer = 0;   // Answer: a platform::Answer value
     std::string name; // Shot: the picture's file name
     int line = 0;     // where the step stands in the script
@@ -59,8 +59,10 @@ struct Step {
 std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string& error);
 
 // The character code of a key name ("escape", "enter", "space", "tab", "backspace", or one character);
-// nothing for an unknown name.
+// nothing for an unknown name. Function keys ("f1" to "f12") are not characters: see FunctionKeyNumber.
 std::optional<int> KeyCode(std::string_view name);
+// 1 to 12 for "f1" to "f12"; nothing otherwise.
+std::optional<int> FunctionKeyNumber(std::string_view name);
 
 struct Options {
     std::string gameDir;        // the game's folder: GamePath, holding Info and the settings files

@@ -127,6 +127,10 @@ void HeadlessDisplay::PressKey(int charCode) {
     if (input_.keyPress) input_.keyPress(charCode);
 }
 
+void HeadlessDisplay::PressFunctionKey(int number) {
+    if (input_.functionKey) input_.functionKey(number);
+}
+
 void HeadlessDisplay::RequestClose() {
     if (input_.closeRequested) input_.closeRequested();
 }

@@ -52,6 +52,8 @@ public:
     void MoveMouse(int x, int y);
     void PressMouse(int x, int y, MouseButton button = MouseButton::Left);
     void PressKey(int charCode);
+    // F1 to F12.
+    void PressFunctionKey(int number);
     void RequestClose();
 
 private:
