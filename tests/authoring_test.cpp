@@ -54,6 +54,31 @@ TEST_F(MinimalGame, CheckerFindsNothing) {
     EXPECT_EQ(checker::CheckerMain({dir.path()}, out, err), 0) << out.str() << err.str();
 }
 
+// The guide's examples of what a walkthrough prints: its fenced blocks marked "```trace".
+std::vector<Lines> TraceExamples(const Lines& guide) {
+    std::vector<Lines> examples;
+    for (size_t i = 0; i < guide.size(); ++i) {
+        if (guide[i] != "```trace") continue;
+        Lines example;
+        for (++i; i < guide.size() && guide[i].rfind("```", 0) != 0; ++i)
+            example.push_back(guide[i]);
+        examples.push_back(example);
+    }
+    return examples;
+}
+
+// The first line of shown that is not found, in order, among all; "" when every line is.
+std::string FirstMissing(const Lines& shown, const Lines& all) {
+    size_t at = 0;
+    for (const std::string& line : shown) {
+        while (at < all.size() && all[at] != line)
+            ++at;
+        if (at == all.size()) return line;
+        ++at;
+    }
+    return "";
+}
+
 // The saved record of one object of userdata.txt: its state and whether it is visible.
 struct Saved {
     std::string state;
@@ -125,6 +150,12 @@ TEST_F(MinimalGame, WalkthroughPlaysToItsTraceAndLeavesTheCatHappy) {
                         }))
         << trace.str();
     EXPECT_TRUE(fs::exists(fs::path(shots.path()) / "happy.png"));
+    // What the guide says the walkthrough prints, it prints.
+    const auto shown = TraceExamples(ReadLines(kGuide));
+    EXPECT_FALSE(shown.empty()) << "the guide shows no trace of the walkthrough";
+    for (const Lines& example : shown)
+        EXPECT_EQ(FirstMissing(example, events), "")
+            << "a line the guide shows is not printed, or not in that order";
 
     // The saved game keeps the cat happy, the fish gone from the floor and the tool bar without it.
     auto saved = SavedObjects(ReadLines(fs::path(dir.path()) / "userdata.txt"));
@@ -213,9 +244,9 @@ std::set<std::string> EngineVerbs() {
     return verbs;
 }
 
-TEST(AuthoringGuide, EveryVerbTheEngineHandlesIsInTheGuide) {
-    // Every word of every backquoted span outside the fenced examples, split where messages split (at "_")
-    // and at blanks.
+// Every word of every backquoted span outside the fenced examples, split where messages split (at "_") and at
+// blanks, in lower case.
+std::set<std::string> GuideWords() {
     std::set<std::string> words;
     static const std::regex quoted("`([^`]+)`");
     static const std::regex word(R"([A-Za-z?]+)");
@@ -229,10 +260,46 @@ TEST(AuthoringGuide, EveryVerbTheEngineHandlesIsInTheGuide) {
                 words.insert(ToLower((*w)[0].str()));
         }
     }
+    return words;
+}
+
+TEST(AuthoringGuide, EveryVerbTheEngineHandlesIsInTheGuide) {
+    const std::set<std::string> words = GuideWords();
     const std::set<std::string> verbs = EngineVerbs();
     ASSERT_THAT(verbs, ::testing::Contains("cs")) << "the engine's verbs were not found in its sources";
     for (const std::string& verb : verbs)
         EXPECT_TRUE(words.count(verb)) << "'" << verb << "' is handled by the engine but not in the guide";
+}
+
+// The type words the object factory knows: the quoted words of every statement of the engine that registers a
+// kind (a registration may be the body of a loop over its words on the line before).
+std::set<std::string> TypeWords() {
+    static const std::regex literal("\"([^\"]+)\"");
+    std::set<std::string> types;
+    for (const auto& entry : fs::recursive_directory_iterator(kSource / "src")) {
+        if (entry.path().extension() != ".cpp") continue;
+        const Lines lines = ReadLines(entry.path());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find("RegisterKind(") == std::string::npos ||
+                lines[i].find("void RegisterKind") != std::string::npos)
+                continue;
+            std::string statement = lines[i];
+            if (i > 0 && lines[i - 1].find("for (") != std::string::npos)
+                statement = lines[i - 1] + statement;
+            for (std::sregex_iterator it(statement.begin(), statement.end(), literal), end; it != end; ++it)
+                types.insert(ToLower((*it)[1].str()));
+        }
+    }
+    return types;
+}
+
+TEST(AuthoringGuide, EveryTypeWordTheFactoryKnowsIsInTheGuide) {
+    const std::set<std::string> words = GuideWords();
+    const std::set<std::string> types = TypeWords();
+    ASSERT_THAT(types, ::testing::Contains("hall"))
+        << "the factory's type words were not found in the sources";
+    for (const std::string& type : types)
+        EXPECT_TRUE(words.count(type)) << "the type word '" << type << "' is not in the guide";
 }
 
 } // namespace
