@@ -1,6 +1,7 @@
 // The authors' guide and its minimal game: the checker finds nothing in the game, its walkthrough plays to a
-// known trace and leaves the cat happy, every file example in the guide is the file it names, every file of
-// the game is in the guide, and every verb the engine's message handlers know is in the guide's reference.
+// known trace (the one the guide shows) and leaves the cat happy, every file example in the guide is the file
+// it names, every file of the game is in the guide, and every verb the engine's message handlers know and
+// every type word its factory knows is in the guide.
 #include "checker.h"
 #include "player.h"
 #include "temp_dir.h"
