@@ -11,11 +11,17 @@
 namespace {
 
 // Copies every file of the content tree, keeping its folders; files that are already equal are left alone so
-// the game directory's time stamps move only when the content does.
+// the game directory's time stamps move only when the content does. The minimal game of the authors' guide is
+// a game folder of its own and is not part of the demo.
 int CopyTree(const std::filesystem::path& from, const std::filesystem::path& to) {
     namespace fs = std::filesystem;
     int failures = 0;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::directory_entry& entry = *it;
+        if (it.depth() == 0 && entry.is_directory() && entry.path().filename() == "minimal") {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (!entry.is_regular_file()) continue;
         fs::path target = to / fs::relative(entry.path(), from);
         std::error_code error;
