@@ -102,11 +102,28 @@ int WholeGeneration(const std::string& bytes) {
     return g > 0 && bytes == tests::Generation(g) ? g : 0;
 }
 
+// The program-wide settings the start and the settings files change, put back however the test ends.
+struct KeptGlobals {
+    std::string gamePath = GamePath;
+    std::string difficulty = DifficultyLevel;
+    int16_t depth = ColorDepth;
+    bool personalize = PersonalizeOn;
+    bool safeMode = SafeMode;
+    ~KeptGlobals() {
+        DifficultyLevel = difficulty;
+        ColorDepth = depth;
+        PersonalizeOn = personalize;
+        SafeMode = safeMode;
+        platform::Files().UseGameFolder("", "");
+        GamePath = gamePath;
+    }
+};
+
 TEST(KillTest, SavesAndSettingsSurviveTwoHundredKillsAndTheNextStartClearsTheCutWrites) {
     tests::TempDir game;
     platform::HeadlessPlatform platform;
     tests::SmallGame content{game}; // what the start-up windows show at the end
-    const std::string savedGamePath = GamePath;
+    const KeptGlobals kept;
     const fs::path folder = game.path();
     const std::map<std::string, std::set<std::string>> settings = {
         {"personalize.txt", {"On\r\n", "Off\r\n"}},
@@ -169,8 +186,8 @@ TEST(KillTest, SavesAndSettingsSurviveTwoHundredKillsAndTheNextStartClearsTheCut
     std::cout << "[ kill test ] 200 kills, " << killsInsideAWrite
               << " of them during a write; last generation " << previous << "\n";
     EXPECT_GT(previous, 0) << "the saver never finished a save";
-    // The saver's writes are slowed so that most kills cut one; kills that all fall between writes prove
-    // nothing about a cut write.
+    // The saver's writes are slowed so that most kills cut one (over two thirds here); kills that fall
+    // between writes prove nothing about a cut write, so at least a quarter must have cut one.
     EXPECT_GE(killsInsideAWrite, 50) << "too few kills cut a write";
     // The next start must find a cut write to clear: kill on until one leaves its temporary file.
     while (Leftovers(folder) == 0 && kills < 300) {
@@ -183,9 +200,6 @@ TEST(KillTest, SavesAndSettingsSurviveTwoHundredKillsAndTheNextStartClearsTheCut
 
     // The next start of the game, as the program makes it: the game folder, then the start-up windows. It
     // clears the temporary files of the cut writes and leaves the saved game and the settings as they are.
-    const std::string difficulty = DifficultyLevel;
-    const int16_t depth = ColorDepth;
-    const bool personalize = PersonalizeOn, safeMode = SafeMode;
     tests::EnsureApplication();
     platform::ConfigureGameFolder(game.path());
     {
@@ -209,12 +223,6 @@ TEST(KillTest, SavesAndSettingsSurviveTwoHundredKillsAndTheNextStartClearsTheCut
     ReadSettings();
     EXPECT_TRUE(ColorDepth == 16 || ColorDepth == 32);
     EXPECT_TRUE(DifficultyLevel == "Easy" || DifficultyLevel == "Hard") << DifficultyLevel;
-    DifficultyLevel = difficulty;
-    ColorDepth = depth;
-    PersonalizeOn = personalize;
-    SafeMode = safeMode;
-    platform::Files().UseGameFolder("", "");
-    GamePath = savedGamePath;
 }
 
 TEST(SignalTest, TermStopsTheGameAsClosingItsWindowDoesAndKillKeepsTheLastScreenChange) {
