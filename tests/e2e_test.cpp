@@ -201,7 +201,7 @@ TEST_F(DemoGame, MonkeyPlaysMinutesVisitsMostScreensAndRepeatsItself) {
         options.gameDir = gameDir;
         options.seed = seed;
         options.monkeyMs = 3 * 60 * 1000;
-        ASSERT_TRUE(options.checkInvariants);
+        options.checkInvariants = true; // a broken one ends the run with exit code 1, end "invariant"
         std::ostringstream out, err;
         auto outcome = player::Play(options, {}, out, err);
         trace = out.str();
