@@ -1,9 +1,10 @@
 // The kill test: a saver process writes the saved game and the settings in a loop and is killed with SIGKILL
-// at random moments, 200 times. After every kill each file holds one whole save, the one before or a newer
-// one, and the game reads it back; what the cut writes left behind is cleared at the next start. And the
-// signal test: the game in its window stopped by SIGTERM saves as at a normal stop; killed, it keeps the
-// save of its last screen change.
+// at random moments, 200 times; its writes are slow enough that most kills cut one. After every kill each
+// file holds one whole save, the one before or a newer one, and the game reads it back; the next start of the
+// game clears what the cut writes left behind. And the signal test: the game in its window stopped by SIGTERM
+// saves as at a normal stop; killed, it keeps the save of its last screen change.
 #include "helpers/saved_generation.h"
+#include "qt_application.h"
 #include "small_game.h"
 #include "temp_dir.h"
 
@@ -12,6 +13,7 @@
 #include "objects/globals.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "shell/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -100,10 +102,28 @@ int WholeGeneration(const std::string& bytes) {
     return g > 0 && bytes == tests::Generation(g) ? g : 0;
 }
 
-TEST(KillTest, SavesAndSettingsSurviveTwoHundredKills) {
+// The program-wide settings the start and the settings files change, put back however the test ends.
+struct KeptGlobals {
+    std::string gamePath = GamePath;
+    std::string difficulty = DifficultyLevel;
+    int16_t depth = ColorDepth;
+    bool personalize = PersonalizeOn;
+    bool safeMode = SafeMode;
+    ~KeptGlobals() {
+        DifficultyLevel = difficulty;
+        ColorDepth = depth;
+        PersonalizeOn = personalize;
+        SafeMode = safeMode;
+        platform::Files().UseGameFolder("", "");
+        GamePath = gamePath;
+    }
+};
+
+TEST(KillTest, SavesAndSettingsSurviveTwoHundredKillsAndTheNextStartClearsTheCutWrites) {
     tests::TempDir game;
     platform::HeadlessPlatform platform;
-    const std::string savedGamePath = GamePath;
+    tests::SmallGame content{game}; // what the start-up windows show at the end
+    const KeptGlobals kept;
     const fs::path folder = game.path();
     const std::map<std::string, std::set<std::string>> settings = {
         {"personalize.txt", {"On\r\n", "Off\r\n"}},
@@ -115,9 +135,10 @@ TEST(KillTest, SavesAndSettingsSurviveTwoHundredKills) {
     std::mt19937 random(20261216);
     std::uniform_int_distribution<int> delayUs(0, 40000);
     int previous = 0;
-    int killsWithCutWrites = 0;
-    for (int kill = 0; kill < 200; ++kill) {
-        SCOPED_TRACE("kill " + std::to_string(kill + 1));
+    int kills = 0;
+    int killsInsideAWrite = 0;
+    // One run of the saver, killed a random time after it starts saving, and what the kill left.
+    auto killOnce = [&] {
         // The saver says on its standard output when it starts saving; the kill comes a random time later.
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e)
@@ -128,7 +149,7 @@ TEST(KillTest, SavesAndSettingsSurviveTwoHundredKills) {
         // The saver is ready ("r"); the first kill also waits for one finished save ("g"), so even on a
         // slow disk there is a save to keep.
         const bool started = ReadByte(saver.output) == 'r';
-        const bool saving = started && (kill > 0 || ReadByte(saver.output) == 'g');
+        const bool saving = started && (kills > 0 || ReadByte(saver.output) == 'g');
         ::close(saver.output);
         if (saving) std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         ::kill(pid, SIGKILL);
@@ -137,12 +158,14 @@ TEST(KillTest, SavesAndSettingsSurviveTwoHundredKills) {
         ASSERT_TRUE(saving) << "the saver did not start saving within a minute";
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the saver stopped by itself with status " << status;
-        if (Leftovers(folder) > 0) ++killsWithCutWrites;
+        ++kills;
+        // A write cut short leaves its temporary file beside its target.
+        if (Leftovers(folder) > 0) ++killsInsideAWrite;
 
         auto saved = tests::ReadBytes(folder / "userdata.txt");
         if (!saved) {
             ASSERT_EQ(previous, 0) << "the saved game disappeared";
-            continue;
+            return;
         }
         const int g = WholeGeneration(*saved);
         ASSERT_GT(g, 0) << "the saved game is not one whole save:\n" << saved->substr(0, 400);
@@ -154,16 +177,42 @@ TEST(KillTest, SavesAndSettingsSurviveTwoHundredKills) {
                 EXPECT_TRUE(allowed.count(*value)) << name << " holds '" << *value << "'";
             }
         }
+    };
+    for (int kill = 0; kill < 200; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill + 1));
+        killOnce();
+        if (::testing::Test::HasFatalFailure()) return;
     }
-    EXPECT_GT(previous, 0) << "the saver never finished a save";
-    std::cout << "[ kill test ] 200 kills, " << killsWithCutWrites
+    std::cout << "[ kill test ] 200 kills, " << killsInsideAWrite
               << " of them during a write; last generation " << previous << "\n";
+    EXPECT_GT(previous, 0) << "the saver never finished a save";
+    // The saver's writes are slowed so that most kills cut one (over two thirds here); kills that fall
+    // between writes prove nothing about a cut write, so at least a quarter must have cut one.
+    EXPECT_GE(killsInsideAWrite, 50) << "too few kills cut a write";
+    // The next start must find a cut write to clear: kill on until one leaves its temporary file.
+    while (Leftovers(folder) == 0 && kills < 300) {
+        SCOPED_TRACE("kill " + std::to_string(kills + 1));
+        killOnce();
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    ASSERT_GT(Leftovers(folder), 0u) << "no kill cut a write";
+    const auto lastSave = tests::ReadBytes(folder / "userdata.txt");
+
+    // The next start of the game, as the program makes it: the game folder, then the start-up windows. It
+    // clears the temporary files of the cut writes and leaves the saved game and the settings as they are.
+    tests::EnsureApplication();
+    platform::ConfigureGameFolder(game.path());
+    {
+        StartUp::Hooks hooks;
+        hooks.endProgram = [](int) {};
+        StartUp startUp(hooks);
+        EXPECT_TRUE(startUp.Run());
+        EXPECT_TRUE(startUp.prompt().isVisible());
+    }
+    EXPECT_EQ(Leftovers(folder), 0u) << "the start left the temporary files of the cut writes";
+    EXPECT_EQ(tests::ReadBytes(folder / "userdata.txt"), lastSave);
 
     // The game reads what the last kill left: every screen of the save, and the settings.
-    GamePath = game.path();
-    platform::Files().UseGameFolder(game.path(), "");
-    platform::Files().RemoveUnfinishedWrites();
-    EXPECT_EQ(Leftovers(folder), 0u);
     ScreenKeeper keeper;
     keeper.LoadGame("userdata.txt");
     EXPECT_EQ(keeper.Mementos().size(), static_cast<size_t>(tests::kSavedScreens));
@@ -171,18 +220,9 @@ TEST(KillTest, SavesAndSettingsSurviveTwoHundredKills) {
         EXPECT_EQ((*first)->m_nCurrentX, previous);
         EXPECT_EQ((*first)->m_ptrMementoChildren.size(), 2u);
     }
-    const std::string difficulty = DifficultyLevel;
-    const int16_t depth = ColorDepth;
-    const bool personalize = PersonalizeOn, safeMode = SafeMode;
     ReadSettings();
     EXPECT_TRUE(ColorDepth == 16 || ColorDepth == 32);
     EXPECT_TRUE(DifficultyLevel == "Easy" || DifficultyLevel == "Hard") << DifficultyLevel;
-    DifficultyLevel = difficulty;
-    ColorDepth = depth;
-    PersonalizeOn = personalize;
-    SafeMode = safeMode;
-    platform::Files().UseGameFolder("", "");
-    GamePath = savedGamePath;
 }
 
 TEST(SignalTest, TermStopsTheGameAsClosingItsWindowDoesAndKillKeepsTheLastScreenChange) {

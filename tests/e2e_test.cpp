@@ -2,6 +2,7 @@
 // quits through the dialog, the next start finds the progress it saved, the monkey plays at random, and the
 // light board shows the child where its mirrors are and where the puzzle's light goes.
 #include "checker.h"
+#include "demo_content.h"
 #include "player.h"
 #include "temp_dir.h"
 
@@ -22,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace cb {
@@ -52,13 +54,16 @@ class DemoGame : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::is_directory(kContent))
-            GTEST_SKIP() << "no demo content at " << kContent << " (build it first)";
-        // The game's data folders (Info, and the pictures beside it); not the programs, nor any settings or
-        // saved game a developer's own play left there.
+            CB_MISSING_CONTENT("no demo content at " << kContent << " (build it first)");
+        CopyDemoGame(dir.path());
+    }
+
+    // The game's data folders (Info, and the pictures beside it); not the programs, nor any settings or saved
+    // game a developer's own play left there.
+    static void CopyDemoGame(const std::string& to) {
         for (const auto& entry : fs::directory_iterator(fs::path(kContent).parent_path()))
             if (entry.is_directory())
-                fs::copy(entry.path(), fs::path(dir.path()) / entry.path().filename(),
-                         fs::copy_options::recursive);
+                fs::copy(entry.path(), fs::path(to) / entry.path().filename(), fs::copy_options::recursive);
     }
 
     player::Outcome Play(const std::string& script, uint32_t seed = 1) {
@@ -74,6 +79,25 @@ protected:
         trace = out.str();
         errors = err.str();
         return outcome;
+    }
+
+    // The screen names a player can be shown: the catalogue's, less the tool bar and the cursor layer (always
+    // there, never "the current screen").
+    Lines PlayableScreens() const {
+        Lines names;
+        for (const std::string& name : Catalogue())
+            if (name != "tools" && name != "cursors") names.push_back(name);
+        return names;
+    }
+
+    // The screens a trace shows, in lower case.
+    static std::set<std::string> ShownScreens(const std::string& trace) {
+        std::set<std::string> shown;
+        for (const std::string& event : SplitLines(trace)) {
+            auto words = SplitNonEmpty(event, " ");
+            if (words.size() == 3 && words[1] == "screen") shown.insert(ToLower(words[2]));
+        }
+        return shown;
     }
 
     // The screen names of the catalogue, from line 2 of each screen file.
@@ -113,7 +137,7 @@ TEST_F(DemoGame, CheckerFindsNothing) {
 
 TEST_F(DemoGame, PlayThroughVisitsEveryScreenQuitsAndIsRememberedAtTheNextStart) {
     if (!fs::exists(kPlayThrough))
-        GTEST_SKIP() << "the demo content has no play-through yet (" << kPlayThrough << ")";
+        CB_MISSING_CONTENT("the demo content has no play-through (" << kPlayThrough << ")");
     const std::string script = ReadText(kPlayThrough);
     auto outcome = Play(script);
     EXPECT_EQ(outcome.exitCode, 0) << errors;
@@ -136,15 +160,9 @@ TEST_F(DemoGame, PlayThroughVisitsEveryScreenQuitsAndIsRememberedAtTheNextStart)
     }
 
     // Every screen of the catalogue was shown.
-    Lines shown;
-    for (const std::string& event : events) {
-        auto words = SplitNonEmpty(event, " ");
-        if (words.size() == 3 && words[1] == "screen") shown.push_back(ToLower(words[2]));
-    }
-    for (const std::string& name : Catalogue()) {
-        if (name == "tools" || name == "cursors") continue; // always there, never "the current screen"
+    const std::set<std::string> shown = ShownScreens(trace);
+    for (const std::string& name : PlayableScreens())
         EXPECT_THAT(shown, ::testing::Contains(name)) << "the play-through never shows " << name;
-    }
     EXPECT_THAT(events, ::testing::Contains(::testing::EndsWith(" write userdata.txt")));
     EXPECT_THAT(events, ::testing::Contains(::testing::EndsWith(" write HelpSys.txt")));
     const std::string saved = ReadText(dir.path() + "/userdata.txt");
@@ -171,20 +189,61 @@ TEST_F(DemoGame, StartsDrawsAndStopsCleanly) {
     EXPECT_EQ(ReadText(dir.path() + "/GameRunning.txt"), "Off\r\n");
 }
 
-// Random moves, clicks and Escapes over the demo game for a few minutes of game time per seed. The full hour
-// is a separate command (see the README); this keeps the test run short.
-TEST_F(DemoGame, MonkeyPlaysMinutesWithoutTrouble) {
-    for (uint32_t seed : {1u, 2u}) {
+// Random moves, clicks and Escapes over the demo game for a few minutes of game time per seed, with the
+// player's invariants checked after every step and frame. The monkey must get around: more than half of the
+// screens, no message box (the content is complete), and the same trace again from the same seed on a fresh
+// copy of the game. The full hour is a separate command (see the README); this keeps the test run short.
+TEST_F(DemoGame, MonkeyPlaysMinutesVisitsMostScreensAndRepeatsItself) {
+    const Lines playable = PlayableScreens();
+    ASSERT_FALSE(playable.empty());
+    auto monkey = [](const std::string& gameDir, uint32_t seed, std::string& trace) {
         player::Options options;
-        options.gameDir = dir.path();
+        options.gameDir = gameDir;
         options.seed = seed;
         options.monkeyMs = 3 * 60 * 1000;
+        options.checkInvariants = true; // a broken one ends the run with exit code 1, end "invariant"
         std::ostringstream out, err;
         auto outcome = player::Play(options, {}, out, err);
+        trace = out.str();
         EXPECT_EQ(outcome.exitCode, 0) << err.str();
-        EXPECT_EQ(outcome.endReason, "monkey");
+        EXPECT_EQ(outcome.endReason, "monkey") << err.str();
         EXPECT_GE(outcome.gameMs, options.monkeyMs);
         EXPECT_LT(outcome.heapPeak, outcome.heapAfterWarmUp + 64u * 1024 * 1024) << err.str();
+    };
+    std::string firstTrace;
+    for (uint32_t seed : {1u, 2u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::string trace;
+        monkey(dir.path(), seed, trace);
+        if (seed == 1) firstTrace = trace;
+
+        const std::set<std::string> shown = ShownScreens(trace);
+        Lines missed;
+        for (const std::string& name : playable)
+            if (!shown.count(name)) missed.push_back(name);
+        EXPECT_GT(playable.size() - missed.size(), playable.size() / 2)
+            << "the monkey saw " << playable.size() - missed.size() << " of " << playable.size()
+            << " screens; never " << ::testing::PrintToString(missed);
+        Lines boxes;
+        for (const std::string& event : SplitLines(trace))
+            if (event.find(" msgbox ") != std::string::npos) boxes.push_back(event);
+        EXPECT_THAT(boxes, ::testing::IsEmpty());
+    }
+
+    tests::TempDir fresh;
+    CopyDemoGame(fresh.path());
+    std::string again;
+    monkey(fresh.path(), 1, again);
+    ASSERT_FALSE(firstTrace.empty());
+    if (again != firstTrace) {
+        // The first line that differs says more than two traces of hundreds of lines.
+        const Lines a = SplitLines(firstTrace), b = SplitLines(again);
+        size_t i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i])
+            ++i;
+        ADD_FAILURE() << "the same seed gave another trace from line " << i + 1 << ": '"
+                      << (i < a.size() ? a[i] : "<end>") << "', then '" << (i < b.size() ? b[i] : "<end>")
+                      << "'";
     }
 }
 
@@ -209,7 +268,7 @@ protected:
 
     void SetUp() override {
         if (!fs::is_directory(kContent))
-            GTEST_SKIP() << "no demo content at " << kContent << " (build it first)";
+            CB_MISSING_CONTENT("no demo content at " << kContent << " (build it first)");
         for (const char* tree : {"Info", "InfoEasy"})
             if (fs::is_directory(fs::path(kContent).parent_path() / tree))
                 fs::copy(fs::path(kContent).parent_path() / tree, fs::path(dir.path()) / tree,

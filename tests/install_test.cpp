@@ -1,4 +1,5 @@
 // An installed game with a read-only program folder keeps the player's progress in the per-user folder.
+#include "demo_content.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,15 @@ std::string ReadText(const fs::path& path) { return tests::ReadBytes(path).value
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 TEST(InstalledGame, ReadOnlyProgramFolderKeepsProgressPerUser) {
-    if (!fs::is_directory(std::string(CB_GAME_DIR) + "/Info") || !fs::exists(std::string(CB_GAME_DIR) + "/critterbet-play"))
-        GTEST_SKIP() << "the game and its content are not built";
+    const fs::path built = CB_GAME_DIR;
+    if (!fs::is_directory(built / "Info") || !fs::exists(built / "critterbet") ||
+        !fs::exists(built / "critterbet-play"))
+        CB_MISSING_CONTENT("the game, its player and its content are not all built in " << built.string());
     tests::TempDir prefix;
     tests::TempDir data;
-    ASSERT_EQ(Shell("cmake --install '" + std::string(CB_BINARY_DIR) + "' --prefix '" + prefix.path() + "' > /dev/null"), 0);
+    ASSERT_EQ(Shell("cmake --install '" + std::string(CB_BINARY_DIR) + "' --prefix '" + prefix.path() +
+                    "' > /dev/null"),
+              0);
     const fs::path program = fs::path(prefix.path()) / "lib" / "critterbet";
     ASSERT_TRUE(fs::exists(program / "critterbet"));
     ASSERT_TRUE(fs::exists(fs::path(prefix.path()) / "share" / "applications" / "critterbet.desktop"));
@@ -32,8 +37,9 @@ TEST(InstalledGame, ReadOnlyProgramFolderKeepsProgressPerUser) {
     const std::string second = prefix.path() + "/second.txt";
     std::ofstream(first) << "wait 500\nclick 320 420\nwait 500\nquit\n";
     std::ofstream(second) << "wait 500\nquit\n";
-    const std::string play = "XDG_DATA_HOME='" + data.path() + "' '" + (program / "critterbet-play").string() +
-                             "' --game-dir '" + program.string() + "' --script ";
+    const std::string play = "XDG_DATA_HOME='" + data.path() + "' '" +
+                             (program / "critterbet-play").string() + "' --game-dir '" + program.string() +
+                             "' --script ";
     ASSERT_EQ(Shell(play + "'" + first + "' > '" + prefix.path() + "/trace1.txt' 2>&1"), 0);
     const fs::path user = fs::path(data.path()) / "critterbet";
     EXPECT_TRUE(fs::exists(user / "userdata.txt"));

@@ -7,25 +7,71 @@
 // g, so a reader can tell one save from another and a mixed or cut save from a whole one. The settings
 // alternate between two sets of choices. Like the game, the saver first clears what an earlier run's cut
 // writes left behind, then goes on from the generation it finds.
+//
+// On a fast disk a whole-file write takes microseconds, and kills at random moments would nearly always fall
+// between writes. So this program is linked with its calls of write() wrapped (-Wl,--wrap=write, see the
+// build): every write to a regular file puts down at most kPiece bytes, after a pause. Each save then spends
+// most of its time inside its writes, where the kills are meant to land; the kill test checks that they did.
+// Only this helper is linked so: the game writes at full speed. The helper needs neither Qt nor FFmpeg, so
+// the two hundred starts cost little.
 #include "saved_generation.h"
 
 #include "flow/screenkeeper.h"
 #include "flow/settings.h"
 #include "objects/globals.h"
 #include "platform/files.h"
-#include "platform/headless/headless.h"
-#include "text/convert.h"
-#include "text/textfile.h"
+#include "platform/services.h"
+#include "platform/virtualtimers.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+constexpr size_t kPiece = 2048;
+constexpr useconds_t kPauseUs = 5000;
+
+// A message box of the game has no one to answer it here: its text goes to standard error.
+class PrintedMessages : public cb::platform::MessageBoxes {
+public:
+    cb::platform::Answer Show(std::string_view, std::string_view text,
+                              cb::platform::Buttons buttons) override {
+        std::fprintf(stderr, "cb_crash_saver: %.*s\n", static_cast<int>(text.size()), text.data());
+        return buttons == cb::platform::Buttons::Ok ? cb::platform::Answer::Ok : cb::platform::Answer::No;
+    }
+};
+
+class NoShell : public cb::platform::Shell {
+public:
+    bool OpenUrl(std::string_view) override { return false; }
+    void Beep() override {}
+    bool AcquireSingleInstance(std::string_view) override { return true; }
+};
+
+} // namespace
+
+extern "C" ssize_t __real_write(int fd, const void* data, size_t size);
+
+// Every call of write() in this program, the file layer's included, comes here.
+extern "C" ssize_t __wrap_write(int fd, const void* data, size_t size) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return __real_write(fd, data, size);
+    ::usleep(kPauseUs);
+    return __real_write(fd, data, std::min(size, kPiece));
+}
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
-    cb::platform::HeadlessPlatform platform;
+    cb::platform::VirtualTimers timers;
+    PrintedMessages messages;
+    NoShell shell;
+    cb::platform::Install(cb::platform::Services{&timers, &timers, &messages, &shell, nullptr});
     cb::platform::ConfigureGameFolder(argv[1]);
     cb::platform::Files().RemoveUnfinishedWrites();
 
