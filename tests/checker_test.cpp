@@ -284,15 +284,18 @@ TEST_F(CheckerFixture, ProblemsReadAsACompilerPrintsThem) {
               {"<CurrentDirectory>\\back.txt xpos_6o0 ypos_400", "\\Info\\Screens\\introscreen\\door.txt"});
     game.File("\\Info\\Screens\\introscreen\\door_frames.txt",
               {"f1", "nothing", "stable", "stable", "0", "0", "100", "100", "0", "", ""});
+    game.File("\\Info\\Screens\\introscreen\\door_click.txt",
+              {"begin", "if action = *mouseclick", "    mtp cs_attic", "endif", "end"});
     std::filesystem::remove(dir.path() + "/Info/TimeToLoad.txt");
     std::ostringstream out, err;
     EXPECT_EQ(CheckerMain({dir.path()}, out, err), 1);
+    EXPECT_THAT(out.str(), HasSubstr("Info/Screens/introscreen/door_click.txt:3:9: error: 'cs_attic' names"));
     EXPECT_THAT(out.str(), HasSubstr("Info/TimeToLoad.txt: warning: missing file \\Info\\TimeToLoad.txt\n"));
     EXPECT_THAT(out.str(), HasSubstr("Info/Screens/room1/room1_children.txt:1:29: error: 'xpos_6o0': the "
                                      "position '6o0' is not a whole number\n"));
     EXPECT_THAT(out.str(),
                 HasSubstr("Info/Screens/introscreen/door_frames.txt:10:1: warning: record cut short"));
-    EXPECT_THAT(err.str(), HasSubstr("1 error, 2 warnings"));
+    EXPECT_THAT(err.str(), HasSubstr("2 errors, 2 warnings"));
 
     // The same problems for tools, in UTF-8.
     game.File("\\Info\\Screens\\room1\\room1_children.txt",
@@ -318,6 +321,8 @@ TEST_F(CheckerFixture, ProblemsReadAsACompilerPrintsThem) {
     // Warnings alone pass.
     game.File("\\Info\\Screens\\room1\\room1_children.txt",
               {"<CurrentDirectory>\\back.txt xpos_600 ypos_400", "\\Info\\Screens\\introscreen\\door.txt"});
+    game.File("\\Info\\Screens\\introscreen\\door_click.txt",
+              {"begin", "if action = *mouseclick", "mtp cs_room1", "endif", "end"});
     std::ostringstream warned;
     EXPECT_EQ(CheckerMain({dir.path()}, warned, err), 0) << warned.str();
     EXPECT_THAT(warned.str(), HasSubstr(": warning: "));

@@ -166,6 +166,12 @@ private:
     void Report(const std::string& shown, int line, std::string text, int column = 0) {
         Problem problem{shown, line, std::move(text)};
         problem.severity = SeverityOf(problem.text);
+        if (line > 0 && column == 0)
+            for (const auto& [key, file] : files_)
+                if (file.shown == problem.file && static_cast<size_t>(line) <= file.lines.size()) {
+                    column = ColumnOf(file.lines[static_cast<size_t>(line) - 1], problem.text);
+                    break;
+                }
         problem.column = line > 0 ? std::max(column, 1) : 0;
         if (seen_.insert(Format(problem)).second) problems_.push_back(std::move(problem));
     }
