@@ -52,8 +52,8 @@ public:
     bool Reload();
     const std::vector<std::string>& Problems() const { return problems_; }
 
-    // The real folder of the screen shown (where its files are), "" when there is none; whoever watches the
-    // files asks again after each frame, as the screen may have changed.
+    // The real folder of the screen shown (where its files and its objects' folders are), "" when there is
+    // none; whoever watches the files asks again now and then, as the screen may have changed.
     std::string ScreenFolder() const;
 
     bool OutlinesOn() const { return outlines_; }

@@ -111,7 +111,7 @@ GameObjectPtr ScreenKeeper::ReloadScreen(const GameObjectPtr& screen) {
     const ScreenInfoEntry* info = m_cScreenInfo.Find(screen->ObjectName);
     if (!info) return nullptr;
     SaveScreen(screen);
-    ForgetSharedPictures();
+    CheckPictureFiles changedPicturesReadAgain;
     GameObjectPtr fresh =
         CreateGameObject(GamePath + info->m_strScreenFilePath, m_hScreenSurface, m_ptrLogicLayer.lock());
     if (!fresh) return nullptr;

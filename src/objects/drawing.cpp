@@ -8,6 +8,8 @@
 #include "text/eventlog.h"
 #include "text/strings.h"
 
+#include <filesystem>
+#include <optional>
 #include <unordered_map>
 
 namespace cb {
@@ -20,24 +22,43 @@ constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 
 // Objects that show the same picture file share one converted surface.
-std::unordered_map<std::string, std::weak_ptr<Surface>>& SharedPictures() {
-    static std::unordered_map<std::string, std::weak_ptr<Surface>> loaded;
+struct SharedEntry {
+    std::weak_ptr<Surface> surface;
+    std::optional<FileStamp> stamp; // the file as it was read
+};
+
+std::unordered_map<std::string, SharedEntry>& SharedPictures() {
+    static std::unordered_map<std::string, SharedEntry> loaded;
     return loaded;
 }
+
+bool checkStamps = false;
 
 std::shared_ptr<Surface> SharedPicture(const std::string& path) {
     auto& loaded = SharedPictures();
     std::string key = ToLower(platform::NormalizePath(path));
     if (auto found = loaded.find(key); found != loaded.end())
-        if (auto surface = found->second.lock()) return surface;
+        if (auto surface = found->second.surface.lock())
+            if (!checkStamps || found->second.stamp == StampOf(path)) return surface;
     auto surface = ActiveDisplay->LoadPictureSurface(path);
-    if (surface) loaded[key] = surface;
+    if (surface) loaded[key] = SharedEntry{surface, StampOf(path)};
     return surface;
 }
 
 } // namespace
 
-void ForgetSharedPictures() { SharedPictures().clear(); }
+std::optional<FileStamp> StampOf(const std::string& path) {
+    auto real = platform::Files().Resolve(path);
+    if (!real) return std::nullopt;
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(*real, error);
+    const auto size = std::filesystem::file_size(*real, error);
+    if (error) return std::nullopt;
+    return FileStamp{time.time_since_epoch().count(), static_cast<int64_t>(size)};
+}
+
+CheckPictureFiles::CheckPictureFiles() : before_(checkStamps) { checkStamps = true; }
+CheckPictureFiles::~CheckPictureFiles() { checkStamps = before_; }
 
 void GameObject::LoadPicture() {
     if (!ActiveDisplay || IsNothing(PictureName) || PictureName.empty()) return;

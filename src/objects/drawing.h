@@ -2,6 +2,10 @@
 // are loaded in.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 namespace cb {
 
 class Display;
@@ -10,8 +14,27 @@ class Display;
 // nothing and are never hit).
 extern Display* ActiveDisplay;
 
-// Objects loaded from now on read their pictures from the files again instead of sharing the surfaces loaded
-// so far (which stay with the objects that hold them): for a screen loaded again after its files changed.
-void ForgetSharedPictures();
+// When a file was last written, and its size: a file whose stamp changed was written since.
+struct FileStamp {
+    int64_t time = 0;
+    int64_t size = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// Nothing when the file is not there.
+std::optional<FileStamp> StampOf(const std::string& path);
+
+// While one of these lives (a screen loaded again after its files changed), objects share a picture loaded
+// before only when its file is unchanged; a changed one is read again (the objects that hold the old surface
+// keep it).
+class CheckPictureFiles {
+public:
+    CheckPictureFiles();
+    ~CheckPictureFiles();
+    CheckPictureFiles(const CheckPictureFiles&) = delete;
+    CheckPictureFiles& operator=(const CheckPictureFiles&) = delete;
+
+private:
+    bool before_;
+};
 
 } // namespace cb

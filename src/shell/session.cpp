@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 
 #include <cstdio>
 #include <filesystem>
@@ -92,11 +93,13 @@ void GameSession::WatchScreenFolder() {
     if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
     if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
     if (folder.empty()) return;
-    // The folder (files added, removed or renamed over) and every file in it (written in place).
-    const QDir dir(QString::fromStdString(folder));
-    QStringList paths{dir.absolutePath()};
-    for (const QString& name : dir.entryList(QDir::Files))
-        paths.append(dir.absoluteFilePath(name));
+    // The folder and the folders in it (files added, removed or renamed over) and every file in them
+    // (written in place).
+    const QString root = QString::fromStdString(folder);
+    QStringList paths{root};
+    QDirIterator entries(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        paths.append(entries.next());
     watcher_->addPaths(paths);
 }
 

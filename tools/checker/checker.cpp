@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -361,17 +362,29 @@ private:
 
     // ---- pictures and sounds ----
 
+    // Pictures and sounds are not read as text: only whether they are there, and a picture's first bytes.
+    bool NeedBinary(const File& from, int line, const std::string& gameName) {
+        const std::string key = Key(platform::NormalizePath(gameName));
+        auto known = binaries_.find(key);
+        if (known == binaries_.end())
+            known = binaries_.emplace(key, platform::Files().Resolve(gamePath_ + gameName)).first;
+        if (!known->second) Report(from, line, "missing file " + gameName);
+        return known->second.has_value();
+    }
+
     void NeedPicture(const File& from, int line, const std::string& gameName) {
-        if (!Need(&from, line, gameName)) return;
+        if (!NeedBinary(from, line, gameName)) return;
         if (!checkedPictures_.insert(Key(gameName)).second) return;
-        std::string head = platform::Files().ReadAllBytes(gamePath_ + gameName).value_or("").substr(0, 4);
-        bool known = head.starts_with("BM") || head.starts_with("\xFF\xD8") || head.starts_with("GIF8");
+        char head[4] = {};
+        std::ifstream(*binaries_[Key(platform::NormalizePath(gameName))], std::ios::binary).read(head, 4);
+        const std::string_view start(head, 4);
+        bool known = start.starts_with("BM") || start.starts_with("\xFF\xD8") || start.starts_with("GIF8");
         if (!known) Report(from, line, "the picture " + gameName + " is not a BMP, JPEG or GIF file");
     }
 
     void NeedSound(const File& from, int line, const std::string& gameName) {
         // The game plays a name ending in ".wav" from the file of the same name ending in ".wma".
-        Need(&from, line, SF_replace(gameName, ".wav", ".wma"));
+        NeedBinary(from, line, SF_replace(gameName, ".wav", ".wma"));
     }
 
     // ---- objects ----
@@ -1149,6 +1162,7 @@ private:
 
     std::string gamePath_;
     std::map<std::string, File> files_;
+    std::map<std::string, std::optional<std::string>> binaries_; // real paths of pictures and sounds
     std::vector<Problem> problems_;
     std::set<std::string> seen_;
     std::vector<std::string> loading_;
