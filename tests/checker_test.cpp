@@ -277,6 +277,16 @@ TEST_F(CheckerFixture, CommandLineExitsNonZeroOnlyForProblemsOrMisuse) {
         EXPECT_EQ(CheckerMain(misuse, out, err), 2) << ::testing::PrintToString(misuse);
 }
 
+TEST_F(CheckerFixture, AScreenWhoseFileIsMissingIsNamedAsSuchWhereItIsCalled) {
+    std::filesystem::remove(dir.path() + "/Info/Screens/room1/room1.txt");
+    EXPECT_THAT(
+        Problems(),
+        ::testing::ElementsAre(
+            "Info/screens.txt:4: missing file \\Info\\Screens\\room1\\room1.txt",
+            "Info/Screens/introscreen/door_click.txt:4: 'cs_room1' names the screen 'room1', which is not in "
+            "the catalogue (or is in a screen file the catalogue names but that is missing)"));
+}
+
 // Editors and CI read "<file>:<line>:<column>: error|warning: <problem>": the column is the quoted word's,
 // a whole file has no line, and warnings alone do not fail the run.
 TEST_F(CheckerFixture, ProblemsReadAsACompilerPrintsThem) {

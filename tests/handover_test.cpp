@@ -135,6 +135,14 @@ TEST_F(HandoverFixture, AClickThatPicksAToolDoesNotAlsoClickTheScreen) {
     EXPECT_THAT(From(trace, 200), HasSubstr("200 message clicked_scalpelmouseclick")) << trace;
 }
 
+TEST_F(HandoverFixture, ANewCursorComesUpUnderThePointer) {
+    // The scalpel cursor was never shown before: without a move it must still be where the click was.
+    Play("click 150 150\nwait 100\n"
+         "click 160 530\nwait 100\n"
+         "shot picked.png\n");
+    EXPECT_EQ(PixelOf("picked.png", 150, 530), 0xc0c0c0u);
+}
+
 TEST_F(HandoverFixture, ChangingToTheScreenShownKeepsWhatJustHappenedThere) {
     std::string trace = Play("click 150 150\nwait 100\n" // room1, the lamp dark
                              "click 640 440\nwait 100\n" // back: room1's dark lamp is saved

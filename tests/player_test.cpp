@@ -141,6 +141,9 @@ TEST_F(PlayerFixture, PlaysTheGameTracesItAndShowsItsRealFrames) {
         << trace;
     EXPECT_THAT(trace, HasSubstr("100 sound \\Info\\Screens\\introscreen\\knock.wma")) << trace;
     EXPECT_THAT(trace, HasSubstr("0 sound \\info\\doodle.wma")) << trace;
+    // A shot outside the game folder is named by its whole path.
+    EXPECT_THAT(trace, HasSubstr(std::string(" write ").append(shots.path()).append("/intro.png\n")))
+        << trace;
     EXPECT_EQ(lines.back(), "600 end exitgame");
 
     // The frames are the game's own: the red door on the intro, the blue button in the room, the dialog's

@@ -93,6 +93,7 @@ void GameLogicLayer::SetToolsState(const std::string& state) {
 }
 
 void GameLogicLayer::PlaceCursors(int16_t x, int16_t y) {
+    m_pointer = std::pair<int16_t, int16_t>{x, y};
     if (m_ptrCursor) {
         m_ptrCursor->xpos = static_cast<int16_t>(x - 16);
         m_ptrCursor->ypos = static_cast<int16_t>(y - 8);
@@ -300,6 +301,8 @@ void GameLogicLayer::ChangeCursor(const std::string& name) {
     if (m_ptrCursor) {
         if (m_ptrCursorsScreen) m_ptrCursorsScreen->AddChildObject(m_ptrCursor);
         m_ptrCursor->TurnOn();
+        // The new cursor comes up where the pointer is, not where it was last shown.
+        if (m_pointer) PlaceCursors(m_pointer->first, m_pointer->second);
     } else {
         LogEvent("No cursor object '" + name + "cursor'", kWarning);
     }

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace cb {
 
@@ -85,6 +87,7 @@ private:
     bool m_bResetGame = false;
     bool m_bExitOnDemand = false;
     bool m_bCursorChanged = false;
+    std::optional<std::pair<int16_t, int16_t>> m_pointer; // where the pointer was last, once it moved
     bool m_bHelpMedicalBook = false;
     bool m_bHelpPatientRoom = false;
     bool m_bHelpToolRoom = false;

@@ -280,7 +280,10 @@ private:
                 Report(catalogue, line, "blank line names no screen file");
                 continue;
             }
-            if (!Need(&catalogue, line, path)) continue;
+            if (!Need(&catalogue, line, path)) {
+                missingScreenFile_ = true;
+                continue;
+            }
             const File& screen = Read(path);
             if (screen.lines.size() < 2) {
                 Report(screen, 1,
@@ -1156,7 +1159,10 @@ private:
                 continue;
             if (!Has(catalogue_, tokens[1]))
                 Report(line.file->shown, line.line,
-                       "'" + word + "' names the screen '" + tokens[1] + "', which is not in the catalogue");
+                       "'" + word + "' names the screen '" + tokens[1] + "', which is not in the catalogue" +
+                           (missingScreenFile_
+                                ? " (or is in a screen file the catalogue names but that is missing)"
+                                : ""));
         }
     }
 
@@ -1170,6 +1176,7 @@ private:
     std::map<std::string, ObjectInfo> globalObjects_;
     bool easyTree_ = false;
     bool formationsChecked_ = false;
+    bool missingScreenFile_ = false; // a screen the catalogue names has no file, so its name is not known
     std::set<std::string> checkedCells_, checkedCellRoles_, checkedPuzzleFiles_;
     std::map<std::string, ObjectInfo> pieceObjects_; // by piece type
 };

@@ -79,8 +79,11 @@ size_t LiveHeapBytes() {
 // in another folder gives the same trace (game paths keep their leading "\", written files are named
 // relative to the folder).
 std::string TraceText(std::string_view kind, std::string_view text, const std::string& gamePath) {
+    // A file written outside the game folder (a shot) keeps its whole path.
+    const bool inGame = !gamePath.empty() && text.size() > gamePath.size() && text.starts_with(gamePath) &&
+                        (text[gamePath.size()] == '/' || text[gamePath.size()] == '\\');
     std::string out = gamePath.empty() ? std::string(text) : SF_replaceAll(text, gamePath, "");
-    if (kind == "write")
+    if (kind == "write" && inGame)
         while (!out.empty() && (out.front() == '/' || out.front() == '\\'))
             out.erase(0, 1);
     for (char& c : out)
