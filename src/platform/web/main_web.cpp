@@ -83,6 +83,8 @@ struct Program {
     WebAudio audio;
     CanvasDisplay display;
     SessionRecorder recorder;
+    // The page's dialogs, their answers written into the session.
+    RecordingMessageBoxes recordedDialogs{platform.dialogs, recorder};
     std::unique_ptr<SavedFiles> saved;
     double lastStorageCheck = 0;
     bool prepared = false;
@@ -181,8 +183,12 @@ EMSCRIPTEN_KEEPALIVE int cb_play(uint32_t seed) {
     program->pauseWhenAway = PauseWhenAway();
     program->seed = seed;
     SeedRandomSources(seed);
-    if (program->recorder.Open(kSessionFile, seed, program->platform.clock.NowMs()))
+    if (program->recorder.Open(kSessionFile, seed, program->platform.clock.NowMs())) {
         program->recorder.Line("# Started from the files the page kept in its storage.");
+        Services services = Current();
+        services.messages = &program->recordedDialogs;
+        Install(services);
+    }
     program->started = true;
     LaunchHooks hooks;
     bool ok = LaunchGame(
@@ -280,6 +286,13 @@ EMSCRIPTEN_KEEPALIVE const char* cb_session_script() {
     text << in.rdbuf();
     program->answer = text.str();
     return program->answer.c_str();
+}
+
+// Marks the present game time in the session with a "shot NAME" line, so the headless player saves its frame
+// of the same moment.
+EMSCRIPTEN_KEEPALIVE void cb_session_shot(const char* name) {
+    program->recorder.Reach(program->platform.clock.NowMs());
+    program->recorder.Line(std::string("shot ") + name);
 }
 
 } // extern "C"

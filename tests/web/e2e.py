@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""The browser build end to end, in headless Chromium.
+
+Opens build-web/site's page served from localhost, clicks through the start-up page into the hall and the
+tool room, and compares screenshots of the canvas with the headless player's frames of the same moments
+(the page records its inputs at their game times; critterbet-play replays them with the same seed). Then it
+reloads the page and finds the tool it collected still on the tool bar, and checks that the game's sound
+reached Web Audio. It also prints the page's start-up times and
+frame rate (measurements, not checks).
+
+    tests/web/e2e.py [--site build-web/site] [--game build/game] [--keep DIR]
+Exit status 0 when every check passed.
+"""
+import argparse
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cdp import Browser, ProtocolError, differing_pixels, read_png  # noqa: E402
+
+PICTURE = (800, 600)
+PAGE = (800, 632)  # the picture at 1:1 above the page's bar
+TOOL_BAR = (0, 480, 800, 600)
+SEED = 4242
+# Pixels that may differ between the page's picture and the player's frame (scaling only: both are 1:1 here).
+FEW_PIXELS = 50
+
+
+class Failure(Exception):
+    pass
+
+
+def serve(site):
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=site))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+class Page:
+    def __init__(self, browser, url):
+        self.b = browser
+        self.url = url
+
+    def open(self, reload=False):
+        opened = time.monotonic()
+        if reload:
+            self.b.call("Page.reload")
+        else:
+            self.b.call("Page.navigate", url=self.url)
+        shown = self.b.wait_for(
+            "(function(){for (var id of ['prompt','safemode']) {var e=document.getElementById(id);"
+            " if (e && !e.hidden && !document.getElementById('startup').hidden) return id;} return null;})()",
+            timeout=60, what="the start-up page")
+        ready_ms = (time.monotonic() - opened) * 1000
+        if shown == "safemode":
+            self.b.click_element("#safemode label:nth-of-type(2) input")
+            self.b.click_element("#safemode button[type=submit]")
+            self.b.wait_for("!document.getElementById('prompt').hidden", what="the prompt after the safe-mode question")
+        return ready_ms
+
+    def play(self, age_group):
+        clicked = time.monotonic()
+        self.b.click_element("#play")
+        if age_group:
+            self.b.click_element("#agegroup button[type=submit]")
+        self.b.wait_for("Module.cbFirstFrameMs", what="the first frame")
+        first_frame_ms = (time.monotonic() - clicked) * 1000
+        return first_frame_ms
+
+    def game_ms(self):
+        return self.b.evaluate("Module.ccall('cb_game_ms','number',[],[])")
+
+    def wait_game(self, ms):
+        target = self.game_ms() + ms
+        self.b.wait_for("Module.ccall('cb_game_ms','number',[],[]) >= %d" % target, timeout=30 + ms / 1000,
+                        what="%d ms of game time" % ms)
+
+    def click(self, x, y, then_ms):
+        self.b.click(x, y)
+        self.wait_game(then_ms)
+
+    def shot(self, name):
+        """The canvas as shown, game time held meanwhile; the session marks the moment for the player."""
+        self.b.evaluate("Module.ccall('cb_hold',null,['number'],[1])")
+        self.b.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
+        png = self.b.screenshot(0, 0, *PICTURE)
+        self.b.evaluate("Module.ccall('cb_session_shot',null,['string'],[%s])" % json.dumps(name))
+        self.b.evaluate("Module.ccall('cb_hold',null,['number'],[0])")
+        return png
+
+    def session(self):
+        return self.b.evaluate("Module.ccall('cb_session_script','string',[],[])")
+
+    def frame_rate(self, seconds):
+        """Frames presented and drawn per second of wall time, over seconds."""
+        count = "[Module.ccall('cb_frames_presented','number',[],[]), Module.ccall('cb_frames_drawn','number',[],[])]"
+        before, start = self.b.evaluate(count), time.monotonic()
+        time.sleep(seconds)
+        after, gone = self.b.evaluate(count), time.monotonic() - start
+        return (after[0] - before[0]) / gone, (after[1] - before[1]) / gone
+
+
+def replay(player, game, script, work):
+    """The player's frames of the session's shot lines, read back by name."""
+    folder = os.path.join(work, "replay-game")
+    shutil.copytree(game, folder, ignore=shutil.ignore_patterns("critterbet*"))
+    # The same first choice as on the page: the age group 5 - 7, asked once.
+    with open(os.path.join(folder, "DialogMode.txt"), "w") as f:
+        f.write("On\r\n")
+    path = os.path.join(work, "session.txt")
+    with open(path, "w") as f:
+        f.write(script)
+    shots = os.path.join(work, "player-shots")
+    run = subprocess.run([player, "--game-dir", folder, "--script", path, "--seed", str(SEED), "--shots", shots],
+                         capture_output=True, text=True, timeout=300)
+    if run.returncode != 0:
+        raise Failure("critterbet-play failed on the page's session:\n%s\n%s" % (run.stderr[-2000:], script))
+    return shots
+
+
+def main():
+    root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--site", default=os.path.join(root, "build-web", "site"))
+    parser.add_argument("--game", default=os.path.join(root, "build", "game"))
+    parser.add_argument("--chromium", default=shutil.which("chromium") or "/usr/bin/chromium")
+    parser.add_argument("--keep", help="keep the screenshots, session and profile in this folder")
+    args = parser.parse_args()
+
+    work = args.keep or tempfile.mkdtemp(prefix="critterbet-web-")
+    os.makedirs(work, exist_ok=True)
+    server = serve(args.site)
+    url = "http://127.0.0.1:%d/?seed=%d" % (server.server_address[1], SEED)
+    browser = Browser(args.chromium, os.path.join(work, "profile"), *PAGE)
+    page = Page(browser, url)
+    failures = []
+
+    def check(ok, text):
+        print(("ok   " if ok else "FAIL ") + text)
+        if not ok:
+            failures.append(text)
+
+    try:
+        ready_ms = page.open()
+        first_frame_ms = page.play(age_group=True)
+        presented, drawn = page.frame_rate(3)
+        print("measure: start-up page ready %.0f ms after opening; first frame %.0f ms after Play;"
+              " intro %.1f frames presented and %.1f drawn per second" % (ready_ms, first_frame_ms, presented, drawn))
+
+        page.click(320, 420, 800)        # Play, in the game's own start screen
+        hall = page.shot("hall.png")
+        page.click(230, 300, 800)        # the tool room's door
+        page.click(240, 230, 1500)       # take the bandage
+        page.click(720, 300, 800)        # back to the hall
+        hall_with_tool = page.shot("hall-with-tool.png")
+        blocks = browser.evaluate("Module.cbBlocksPlayed || 0")
+        check(blocks > 0, "the game's sound reached Web Audio (%d blocks played)" % blocks)
+
+        script = page.session()
+        shots = replay(os.path.join(args.game, "critterbet-play"), args.game, script, work)
+        for name, web in (("hall.png", hall), ("hall-with-tool.png", hall_with_tool)):
+            with open(os.path.join(work, "web-" + name), "wb") as f:
+                f.write(web)
+            with open(os.path.join(shots, name), "rb") as f:
+                player_frame = read_png(f.read())
+            differ = differing_pixels(read_png(web), player_frame)
+            check(differ <= FEW_PIXELS, "%s: the page shows the player's frame (%d pixels differ)" % (name, differ))
+
+        tool_shown = differing_pixels(read_png(hall), read_png(hall_with_tool), TOOL_BAR)
+        check(tool_shown > 100, "the bandage came onto the tool bar (%d pixels changed there)" % tool_shown)
+
+        browser.wait_for("!Module.cbPersistPending()", what="the storage written")
+        page.open(reload=True)
+        page.play(age_group=False)
+        page.click(320, 420, 800)
+        after_reload = page.shot("hall-after-reload.png")
+        with open(os.path.join(work, "web-hall-after-reload.png"), "wb") as f:
+            f.write(after_reload)
+        kept = differing_pixels(read_png(hall_with_tool), read_png(after_reload), TOOL_BAR)
+        check(kept <= FEW_PIXELS, "after a reload the bandage is still on the tool bar (%d pixels differ there)" % kept)
+        errors = browser.evaluate("Module.cbStorageError || ''")
+        check(not errors, "the browser storage worked %s" % errors)
+    except (ProtocolError, Failure) as error:
+        failures.append(str(error))
+        print("FAIL " + str(error))
+    finally:
+        browser.close()
+        server.shutdown()
+
+    if failures:
+        print("the page's console:\n  " + "\n  ".join(browser.console[-30:]))
+        print("screenshots and session in " + work)
+        return 1
+    if not args.keep:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
