@@ -20,12 +20,17 @@ add_library(cb_engine STATIC ${ENGINE_SOURCES})
 target_link_libraries(cb_engine PUBLIC cb_core)
 
 cb_sources(WEB_SOURCES platform/web)
-add_executable(critterbet ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/src/shell/recorder.cpp)
-target_link_libraries(critterbet PRIVATE cb_engine)
-# EM_ASM's JavaScript names its arguments $0, $1, ...
-target_compile_options(critterbet PRIVATE -Wno-dollar-in-identifier-extension -Wno-gnu-zero-variadic-macro-arguments)
+list(FILTER WEB_SOURCES EXCLUDE REGEX "/main_web\\.cpp$")
+add_library(cb_platform_web STATIC ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/src/shell/recorder.cpp)
+target_link_libraries(cb_platform_web PUBLIC cb_engine)
 # Only stb's own folder: the rest of the system's headers are not for WebAssembly.
-target_include_directories(critterbet SYSTEM PRIVATE ${CB_STB_INCLUDE})
+target_include_directories(cb_platform_web SYSTEM PRIVATE ${CB_STB_INCLUDE})
+# EM_ASM's JavaScript names its arguments $0, $1, ...
+target_compile_options(cb_platform_web PUBLIC -Wno-dollar-in-identifier-extension
+                                              -Wno-gnu-zero-variadic-macro-arguments)
+
+add_executable(critterbet ${CMAKE_SOURCE_DIR}/src/platform/web/main_web.cpp)
+target_link_libraries(critterbet PRIVATE cb_platform_web)
 target_link_options(critterbet PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
@@ -49,3 +54,10 @@ foreach(file ${CB_WEB_PAGE_FILES})
     list(APPEND page_outputs ${CB_WEB_SITE}/${name})
 endforeach()
 add_custom_target(critterbet_page ALL DEPENDS ${page_outputs})
+
+# The web platform's own pieces, run under Node (one file: this Node fetches no wasm from a path):
+#   node build-web/web_units.js
+add_executable(web_units ${CMAKE_SOURCE_DIR}/tests/web/units.cpp)
+target_link_libraries(web_units PRIVATE cb_platform_web)
+target_link_options(web_units PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1)
+set_target_properties(web_units PROPERTIES SUFFIX .js)
