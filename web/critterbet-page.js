@@ -6,6 +6,9 @@ var Module = {
     canvas: document.getElementById('screen'),
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
+    // The content pack's pictures and sounds are the engine's to decode, not the browser's.
+    noImageDecoding: true,
+    noAudioDecoding: true,
 };
 
 (function () {
@@ -16,7 +19,6 @@ var Module = {
     var windows = ['loading', 'prompt', 'safemode', 'agegroup', 'optionsmenu', 'ended'];
     var state = null;
     var playing = false;
-    var started = performance.now();
 
     function show(id) {
         shade.hidden = id === null;
@@ -95,7 +97,7 @@ var Module = {
         image.data.set(HEAPU8.subarray(pointer, pointer + width * height * 4));
         context2d.putImageData(image, 0, 0);
         if (!Module.cbFirstFrameMs) {
-            Module.cbFirstFrameMs = performance.now() - started;
+            Module.cbFirstFrameMs = performance.now(); // since the page was opened
             status.textContent = '';
         }
     };
@@ -187,6 +189,7 @@ var Module = {
     }
 
     Module.cbReady = function () {
+        Module.cbReadyMs = performance.now(); // since the page was opened
         state = JSON.parse(call('cb_startup_state', 'string'));
         var website = document.getElementById('website');
         website.textContent = state.webSite + '\n' + state.makerName;

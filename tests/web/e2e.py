@@ -54,7 +54,6 @@ class Page:
         self.url = url
 
     def open(self, reload=False):
-        opened = time.monotonic()
         if reload:
             self.b.call("Page.reload")
         else:
@@ -63,21 +62,27 @@ class Page:
             "(function(){for (var id of ['prompt','safemode']) {var e=document.getElementById(id);"
             " if (e && !e.hidden && !document.getElementById('startup').hidden) return id;} return null;})()",
             timeout=60, what="the start-up page")
-        ready_ms = (time.monotonic() - opened) * 1000
         if shown == "safemode":
             self.b.click_element("#safemode label:nth-of-type(2) input")
             self.b.click_element("#safemode button[type=submit]")
             self.b.wait_for("!document.getElementById('prompt').hidden", what="the prompt after the safe-mode question")
-        return ready_ms
 
     def play(self, age_group):
-        clicked = time.monotonic()
+        """Clicks Play (and the age group); the times since the page was opened: the click, the first frame."""
+        clicked_ms = self.b.evaluate("performance.now()")
         self.b.click_element("#play")
         if age_group:
             self.b.click_element("#agegroup button[type=submit]")
-        self.b.wait_for("Module.cbFirstFrameMs", what="the first frame")
-        first_frame_ms = (time.monotonic() - clicked) * 1000
-        return first_frame_ms
+        first_frame_ms = self.b.wait_for("Module.cbFirstFrameMs", what="the first frame")
+        return clicked_ms, first_frame_ms
+
+    def loading_times(self):
+        """When the program and the content pack had arrived, and the start-up page was ready, in ms since
+        the page was opened."""
+        return self.b.evaluate(
+            "(function(){var t={}; for (var e of performance.getEntriesByType('resource'))"
+            " t[e.name.split('/').pop()] = Math.round(e.responseEnd);"
+            " return [t['critterbet.wasm'], t['game.data'], Math.round(Module.cbReadyMs)];})()")
 
     def game_ms(self):
         return self.b.evaluate("Module.ccall('cb_game_ms','number',[],[])")
@@ -136,11 +141,13 @@ def main():
     parser.add_argument("--site", default=os.path.join(root, "build-web", "site"))
     parser.add_argument("--game", default=os.path.join(root, "build", "game"))
     parser.add_argument("--chromium", default=shutil.which("chromium") or "/usr/bin/chromium")
-    parser.add_argument("--keep", help="keep the screenshots, session and profile in this folder")
+    parser.add_argument("--keep", help="keep the screenshots, session and profile in this folder (emptied first)")
     args = parser.parse_args()
 
     work = args.keep or tempfile.mkdtemp(prefix="critterbet-web-")
-    os.makedirs(work, exist_ok=True)
+    # A fresh browser profile every time: the page starts with empty storage.
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
     server = serve(args.site)
     url = "http://127.0.0.1:%d/?seed=%d" % (server.server_address[1], SEED)
     browser = Browser(args.chromium, os.path.join(work, "profile"), *PAGE)
@@ -153,11 +160,14 @@ def main():
             failures.append(text)
 
     try:
-        ready_ms = page.open()
-        first_frame_ms = page.play(age_group=True)
+        page.open()
+        program_ms, content_ms, ready_ms = page.loading_times()
+        clicked_ms, first_frame_ms = page.play(age_group=True)
         presented, drawn = page.frame_rate(3)
-        print("measure: start-up page ready %.0f ms after opening; first frame %.0f ms after Play;"
-              " intro %.1f frames presented and %.1f drawn per second" % (ready_ms, first_frame_ms, presented, drawn))
+        print("measure: after opening the page: program loaded %d ms, content pack %d ms, start-up page ready %d ms;"
+              " Play clicked at %d ms, first frame of the game at %d ms (%d ms after the click)"
+              % (program_ms, content_ms, ready_ms, clicked_ms, first_frame_ms, first_frame_ms - clicked_ms))
+        print("measure: with the intro animating, %.1f frames presented and %.1f drawn per second" % (presented, drawn))
 
         page.click(320, 420, 800)        # Play, in the game's own start screen
         hall = page.shot("hall.png")
