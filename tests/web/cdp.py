@@ -2,9 +2,10 @@
 
 Nothing beyond Python's standard library: the browser is Debian's chromium, spoken to through two pipes.
 """
+import base64
+import fcntl
 import json
 import os
-import queue
 import struct
 import subprocess
 import threading
@@ -30,7 +31,6 @@ class Browser:
         from_browser_r, from_browser_w = os.pipe()
         # The browser reads commands on fd 3 and writes answers on fd 4: both are moved above those numbers
         # first, so setting them up in the child cannot overwrite one with the other.
-        import fcntl
         high_r = fcntl.fcntl(to_browser_r, fcntl.F_DUPFD, 10)
         high_w = fcntl.fcntl(from_browser_w, fcntl.F_DUPFD, 10)
 
@@ -50,7 +50,6 @@ class Browser:
         self._next_id = 0
         self._answers = {}
         self._answered = threading.Condition()
-        self.events = queue.Queue()
         self.dialogs = []
         self.console = []
         self.dialog_answer = True
@@ -87,8 +86,6 @@ class Browser:
                 elif message.get("method") == "Runtime.consoleAPICalled":
                     args = message["params"].get("args", [])
                     self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
-                else:
-                    self.events.put(message)
 
     def _send(self, method, params, session):
         self._next_id += 1
@@ -143,7 +140,6 @@ class Browser:
     def screenshot(self, x, y, width, height):
         data = self.call("Page.captureScreenshot", format="png",
                          clip={"x": x, "y": y, "width": width, "height": height, "scale": 1})["data"]
-        import base64
         return base64.b64decode(data)
 
     def close(self):

@@ -2,11 +2,12 @@
 """The browser build end to end, in headless Chromium.
 
 Opens build-web/site's page served from localhost, clicks through the start-up page into the hall and the
-tool room, and compares screenshots of the canvas with the headless player's frames of the same moments
-(the page records its inputs at their game times; critterbet-play replays them with the same seed). Then it
-reloads the page and finds the tool it collected still on the tool bar, and checks that the game's sound
-reached Web Audio. It also prints the page's start-up times and
-frame rate (measurements, not checks).
+tool room, presses a key, and compares screenshots of the canvas with the headless player's frames of the
+same moments (the page records its inputs at their game times; critterbet-play replays them with the same
+seed). Then it reloads the page and finds the tool it collected still on the tool bar. On the way it checks
+that the game's sound reached Web Audio, that a hidden tab holds game time, and that a click on a scaled
+canvas lands on the picture where it was aimed. It also prints the page's start-up times and frame rate
+(measurements, not checks).
 
     tests/web/e2e.py [--site build-web/site] [--game build/game] [--keep DIR]
 Exit status 0 when every check passed.
@@ -96,6 +97,16 @@ class Page:
         self.b.click(x, y)
         self.wait_game(then_ms)
 
+    def key(self, text, then_ms):
+        self.b.call("Input.dispatchKeyEvent", type="keyDown", key=text, text=text)
+        self.b.call("Input.dispatchKeyEvent", type="keyUp", key=text)
+        self.wait_game(then_ms)
+
+    def hidden(self, hidden):
+        """The page as the browser reports it when its tab is hidden or shown again."""
+        self.b.evaluate("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
+                        " document.dispatchEvent(new Event('visibilitychange'))" % ("true" if hidden else "false"))
+
     def shot(self, name):
         """The canvas as shown, game time held meanwhile; the session marks the moment for the player."""
         self.b.evaluate("Module.ccall('cb_hold',null,['number'],[1])")
@@ -173,14 +184,18 @@ def main():
         hall = page.shot("hall.png")
         page.click(230, 300, 800)        # the tool room's door
         page.click(240, 230, 1500)       # take the bandage
+        tool_room = page.shot("toolroom.png")
         page.click(720, 300, 800)        # back to the hall
         hall_with_tool = page.shot("hall-with-tool.png")
+        page.key("-", 400)               # the volume a step down: its indicator in the corner
+        volume = page.shot("volume.png")
         blocks = browser.evaluate("Module.cbBlocksPlayed || 0")
         check(blocks > 0, "the game's sound reached Web Audio (%d blocks played)" % blocks)
 
         script = page.session()
         shots = replay(os.path.join(args.game, "critterbet-play"), args.game, script, work)
-        for name, web in (("hall.png", hall), ("hall-with-tool.png", hall_with_tool)):
+        for name, web in (("hall.png", hall), ("toolroom.png", tool_room), ("hall-with-tool.png", hall_with_tool),
+                          ("volume.png", volume)):
             with open(os.path.join(work, "web-" + name), "wb") as f:
                 f.write(web)
             with open(os.path.join(shots, name), "rb") as f:
@@ -188,13 +203,30 @@ def main():
             differ = differing_pixels(read_png(web), player_frame)
             check(differ <= FEW_PIXELS, "%s: the page shows the player's frame (%d pixels differ)" % (name, differ))
 
+        indicator = differing_pixels(read_png(hall_with_tool), read_png(volume))
+        check(indicator > 100, "the '-' key brought up the volume indicator (%d pixels changed)" % indicator)
         tool_shown = differing_pixels(read_png(hall), read_png(hall_with_tool), TOOL_BAR)
         check(tool_shown > 100, "the bandage came onto the tool bar (%d pixels changed there)" % tool_shown)
+
+        page.hidden(True)
+        paused_at = page.game_ms()
+        time.sleep(0.5)
+        still = page.game_ms()
+        page.hidden(False)
+        page.wait_game(100)
+        check(still == paused_at, "a hidden tab holds game time (%d ms went by)" % (still - paused_at))
 
         browser.wait_for("!Module.cbPersistPending()", what="the storage written")
         page.open(reload=True)
         page.play(age_group=False)
-        page.click(320, 420, 800)
+        # A window of another shape: the picture scaled by 1.5 (1200 x 900) between bars of 200 pixels at
+        # the sides; a click on the game's Play lands on it all the same.
+        browser.call("Emulation.setDeviceMetricsOverride", width=1600, height=932, deviceScaleFactor=1, mobile=False)
+        page.click(200 + 320 * 1.5, 420 * 1.5, 800)
+        pressed = [line for line in page.session().splitlines() if line.startswith("press")]
+        check(pressed == ["press 320 420"], "on a canvas scaled by 1.5 the click reached the picture at %s" % pressed)
+        browser.call("Emulation.setDeviceMetricsOverride", width=PAGE[0], height=PAGE[1], deviceScaleFactor=1,
+                     mobile=False)
         after_reload = page.shot("hall-after-reload.png")
         with open(os.path.join(work, "web-hall-after-reload.png"), "wb") as f:
             f.write(after_reload)
