@@ -228,6 +228,36 @@ void GameClockOnThePage() {
     Check(seen == 50, "a catch-up inside a tick moved time to " + std::to_string(seen));
 }
 
+// ---- Pictures ----
+
+void PicturesWrittenAndRead() {
+    StbImages images;
+    Picture picture;
+    picture.width = 3;
+    picture.height = 2;
+    picture.pixels = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF123456u, 0xFFFFFFFFu, 0xFF000000u};
+    // Written and read back in each format the browser build writes; rows and channels must not turn.
+    struct Case {
+        const char* name;
+        bool (StbImages::*save)(const Picture&, std::string_view);
+    };
+    for (const Case& c : {Case{"png", &StbImages::SavePng}, Case{"bmp", &StbImages::SaveBmp}}) {
+        const std::string path = std::string("/tmp/picture.") + c.name;
+        Check((images.*c.save)(picture, path), std::string(c.name) + ": written");
+        std::optional<Picture> back = images.Load(path);
+        Check(back && back->width == 3 && back->height == 2 && back->pixels == picture.pixels,
+              std::string(c.name) + ": read back the same");
+    }
+    // What is not a picture, or claims a size no game picture has, is refused rather than allocated.
+    std::string huge = "BM";
+    huge.append(16, '\0');
+    huge += std::string("\x00\x00\x01\x00", 4) + std::string("\x01\x00\x00\x00", 4); // 65536 x 1
+    huge.append(32, '\0');
+    for (const std::string& bytes : {std::string("hello"), std::string(), huge})
+        Check(!images.LoadFromMemory(bytes), "a file of " + std::to_string(bytes.size()) + " bytes refused");
+    Check(!images.Load("/tmp/no-such-picture.bmp"), "a missing picture refused");
+}
+
 // ---- Game text for the page ----
 
 void Text() {
@@ -252,6 +282,7 @@ int main() {
     Numbers();
     GameClockOnThePage();
     Text();
+    PicturesWrittenAndRead();
     std::printf(failures ? "%d checks failed\n" : "the browser platform's pieces: all checks passed\n",
                 failures);
     return failures ? 1 : 0;

@@ -1,4 +1,5 @@
-// Pictures in the browser: stb_image decodes BMP, JPEG and GIF (the first frame); stb_image_write saves.
+// Pictures in the browser: stb_image decodes BMP, JPEG and GIF (the first frame), and PNG, which the content
+// pack keeps the game's BMP pictures in (losslessly, under their own names); stb_image_write saves.
 #include "platform/files.h"
 #include "platform/web/web_platform.h"
 
@@ -12,6 +13,7 @@
 #define STBI_ONLY_BMP
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_GIF
+#define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
