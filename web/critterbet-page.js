@@ -46,12 +46,15 @@ var Module = {
     var kLead = 0.06;     // how far ahead of the audio clock a block is started
     var kMostAhead = 0.5; // further ahead than this (the game clock ran ahead), the schedule starts afresh
 
+    // The output is made while the start-up page waits (making it can take a moment); it starts suspended.
+    function makeAudio() {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!audio && Context) audio = new Context();
+    }
     // Only a click may start sound (the browsers' autoplay rule): the start button's click calls this.
     function startAudio() {
-        var Context = window.AudioContext || window.webkitAudioContext;
-        if (!Context) return;
-        if (!audio) audio = new Context();
-        if (audio.state !== 'running') audio.resume();
+        makeAudio();
+        if (audio && audio.state !== 'running') audio.resume();
     }
 
     Module.cbPlayBlock = function (pointer, frames) {
@@ -199,6 +202,7 @@ var Module = {
         support.href = 'mailto:' + state.supportEmail;
         if (Module.cbStorageError) status.textContent = 'The saved game could not be read from this browser: ' + Module.cbStorageError;
         show(state.safeModeQuestion ? 'safemode' : 'prompt');
+        setTimeout(makeAudio, 0);
     };
 
     document.getElementById('play').addEventListener('click', playClicked);

@@ -75,17 +75,18 @@ OpenedSound DecodeWav(std::string_view bytes) {
 
     const size_t frameBytes = static_cast<size_t>(channels) * (bits / 8);
     const size_t inFrames = sampleBytes / frameBytes;
-    // Stereo at the file's rate first (mono to both sides, channels past the second dropped).
-    std::vector<float> stereo(inFrames * 2);
-    for (size_t i = 0; i < inFrames; ++i) {
+    // A frame of the file as stereo: mono to both sides, channels past the second dropped.
+    auto frameAt = [&](size_t i, float& left, float& right) {
         const unsigned char* frame = samples + i * frameBytes;
-        const float left = SampleAt(frame, bits, isFloat);
-        const float right = channels > 1 ? SampleAt(frame + bits / 8, bits, isFloat) : left;
-        stereo[2 * i] = left;
-        stereo[2 * i + 1] = right;
+        left = SampleAt(frame, bits, isFloat);
+        right = channels > 1 ? SampleAt(frame + bits / 8, bits, isFloat) : left;
+    };
+    if (rate == static_cast<uint32_t>(kMixRate)) {
+        std::vector<float> out(inFrames * 2);
+        for (size_t i = 0; i < inFrames; ++i)
+            frameAt(i, out[2 * i], out[2 * i + 1]);
+        return OpenedSound{std::make_shared<PcmSource>(std::move(out)), ""};
     }
-    if (rate == static_cast<uint32_t>(kMixRate))
-        return OpenedSound{std::make_shared<PcmSource>(std::move(stereo)), ""};
     // Another rate: linear interpolation to the mix rate.
     const size_t outFrames = static_cast<size_t>(static_cast<uint64_t>(inFrames) * kMixRate / rate);
     std::vector<float> out(outFrames * 2);
@@ -95,8 +96,11 @@ OpenedSound DecodeWav(std::string_view bytes) {
         const size_t a = static_cast<size_t>(position);
         const size_t b = std::min(a + 1, inFrames - 1);
         const float t = static_cast<float>(position - static_cast<double>(a));
-        for (int c = 0; c < 2; ++c)
-            out[2 * i + c] = stereo[2 * a + c] * (1.0f - t) + stereo[2 * b + c] * t;
+        float aLeft, aRight, bLeft, bRight;
+        frameAt(a, aLeft, aRight);
+        frameAt(b, bLeft, bRight);
+        out[2 * i] = aLeft * (1.0f - t) + bLeft * t;
+        out[2 * i + 1] = aRight * (1.0f - t) + bRight * t;
     }
     return OpenedSound{std::make_shared<PcmSource>(std::move(out)), ""};
 }
