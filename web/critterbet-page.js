@@ -250,5 +250,6 @@ var Module = {
         })();
     });
 
-    Module.setStatus = function (text) { if (text) status.textContent = text; };
+    // The loader's progress ("Downloading data... (n/m)"), cleared when the program runs.
+    Module.setStatus = function (text) { status.textContent = text || ''; };
 })();

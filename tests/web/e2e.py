@@ -172,9 +172,12 @@ def main():
 
     try:
         page.open()
+        with open(os.path.join(work, "web-startup.png"), "wb") as f:
+            f.write(browser.screenshot(0, 0, *PAGE))
         program_ms, content_ms, ready_ms = page.loading_times()
         clicked_ms, first_frame_ms = page.play(age_group=True)
-        presented, drawn = page.frame_rate(3)
+        time.sleep(1)  # the load's own stall caught up first
+        presented, drawn = page.frame_rate(5)
         print("measure: after opening the page: program loaded %d ms, content pack %d ms, start-up page ready %d ms;"
               " Play clicked at %d ms, first frame of the game at %d ms (%d ms after the click)"
               % (program_ms, content_ms, ready_ms, clicked_ms, first_frame_ms, first_frame_ms - clicked_ms))
