@@ -1,7 +1,7 @@
 // The Critterbet program in a web browser: the page's start-up choices, the game on the page's main loop, and
 // the game's own files kept in the browser's storage.
 //
-// The page (web/critterbet.js) calls the functions below. The game's folder is the packed copy at /game,
+// The page (web/critterbet-page.js) calls the functions below. The game's folder is the packed copy at /game,
 // read-only; the files the game writes (settings, saved game, hints) go to /save/critterbet, a folder the
 // page keeps in IndexedDB, written whole whenever one of them changes.
 #include "flow/gamestart.h"
@@ -9,7 +9,6 @@
 #include "platform/files.h"
 #include "platform/web/web_platform.h"
 #include "shell/recorder.h"
-#include "text/trace.h"
 
 #include <emscripten.h>
 
