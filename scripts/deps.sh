@@ -9,6 +9,11 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 xvfb xauth
 )
+if [ "${CB_WITH_WEB:-}" = 1 ]; then
+    # The browser build: the compiler, stb's picture decoders, FFmpeg's tool to convert the sounds, and the
+    # browser its test drives.
+    packages+=(emscripten libstb-dev ffmpeg chromium)
+fi
 if [ "${CB_WITH_CLANG:-}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev llvm-14) # llvm-14: the symbolizer for readable findings
 fi

@@ -1,0 +1,153 @@
+// The platform in a web browser (Emscripten, no threads): the game clock on the page's main loop, the frame
+// in a canvas, sound handed to Web Audio in blocks, pictures decoded with stb, page dialogs.
+//
+// Everything runs on the browser's one main thread. The page's main loop (requestAnimationFrame) moves the
+// game clock on by the wall clock, firing every game timer that fell due at its own game time, exactly as the
+// desktop's clock does; input events first bring the clock up to the present.
+#pragma once
+
+#include "platform/audio.h"
+#include "platform/display.h"
+#include "platform/mixer.h"
+#include "platform/services.h"
+#include "platform/virtualtimers.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cb::platform {
+
+// Game time moved on by the wall clock from the page's main loop. Paused, game time stands still.
+class WebClock : public TimerService, public Clock {
+public:
+    TimerId Start(int32_t intervalMs, TimerCallback callback) override {
+        return time_.Start(intervalMs, std::move(callback));
+    }
+    void Kill(TimerId id) override { time_.Kill(id); }
+    bool IsRunning(TimerId id) const override { return time_.IsRunning(id); }
+    int64_t NowMs() const override { return time_.NowMs(); }
+
+    // Moves game time up to wall time wallMs, firing what fell due; never more than kLongestStep at once
+    // (a tab the browser throttled, a long load), and nothing while paused or inside a callback.
+    void CatchUp(double wallMs);
+    void SetPaused(bool paused, double wallMs);
+    bool Paused() const { return paused_; }
+    // Forgets the wall time gone since the last catch-up (a long load ran as one step).
+    void Resync(double wallMs) { lastWall_ = wallMs; }
+
+    static constexpr int64_t kLongestStep = 250;
+
+private:
+    VirtualTimers time_;
+    double lastWall_ = 0;
+    double carried_ = 0; // the fraction of a millisecond not yet given to game time
+    bool paused_ = false;
+    bool inside_ = false;
+};
+
+// window.alert and window.confirm: the page's own dialogs, which hold the game as a message box does.
+class PageDialogs : public MessageBoxes {
+public:
+    Answer Show(std::string_view title, std::string_view text, Buttons buttons) override;
+};
+
+class PageShell : public Shell {
+public:
+    // Web pages and mail links only, in a new tab.
+    bool OpenUrl(std::string_view url) override;
+    void Beep() override;
+    // A page has no other copy to keep out: each tab plays on its own.
+    bool AcquireSingleInstance(std::string_view) override { return true; }
+};
+
+// BMP, JPEG and GIF through stb_image; BMP and PNG written with stb_image_write.
+class StbImages : public Images {
+public:
+    std::optional<Picture> Load(std::string_view path) override;
+    std::optional<Picture> LoadFromMemory(std::string_view bytes) override;
+    bool SaveBmp(const Picture& picture, std::string_view path) override;
+    bool SavePng(const Picture& picture, std::string_view path) override;
+};
+
+// A WAV file (PCM 8, 16, 24 or 32 bits, or 32-bit float; any rate, mono or stereo) as stereo float at
+// kMixRate; on failure the source is empty and error says why.
+OpenedSound DecodeWav(std::string_view bytes);
+
+// Sound on the game clock: the mixer runs on the main loop, every frame that fell due mixed as game time
+// moves, and the block handed to the page's Web Audio output, which plays it a moment later.
+class WebAudio : public AudioService {
+public:
+    WebAudio();
+    ~WebAudio() override;
+    WebAudio(const WebAudio&) = delete;
+    WebAudio& operator=(const WebAudio&) = delete;
+
+    OpenedSound Open(std::string_view realPath) override;
+    std::unique_ptr<Voice> CreateVoice(std::shared_ptr<SoundSource> source) override;
+    void SetMasterVolume(int32_t hundredthsDb) override;
+    int32_t MasterVolume() const override { return mixer_.MasterVolume(); }
+    void SetMuted(bool muted) override;
+    bool Muted() const override { return mixer_.Muted(); }
+
+    // Mixes up to the clock's present and hands what was mixed to the page.
+    void Pump();
+
+private:
+    void CatchUp();
+
+    Mixer mixer_;
+    ClockDrivenMixer clock_{mixer_};
+    AudioService* previous_;
+};
+
+// The frame in the page's canvas (800 x 600, scaled by the page with its aspect kept).
+class CanvasDisplay : public DisplayDevice {
+public:
+    bool Open() override { return true; }
+    std::optional<PixelMasks> SetFullScreenMode(int width, int height, int bitsPerPixel) override;
+    bool TakeFullScreen() override { return true; }
+    bool TestWindowMode(int width, int height, int bitsPerPixel) override;
+    std::optional<PixelMasks> OpenWindow(int width, int height, int bitsPerPixel) override;
+    void Present(const FrameView& frame) override;
+    void Close() override {}
+    void SetInput(DisplayInput input) override { input_ = std::move(input); }
+    void ShowSystemCursor(bool visible) override;
+
+    const DisplayInput& Input() const { return input_; }
+    int64_t FramesPresented() const { return presented_; }
+    int64_t FramesDrawn() const { return drawn_; }
+
+private:
+    DisplayInput input_;
+    std::vector<uint8_t> rgba_;
+    int64_t presented_ = 0;
+    int64_t drawn_ = 0;
+};
+
+// The 8-bit game text (Windows-1252) as UTF-8, for the page.
+std::string GameTextToUtf8(std::string_view text);
+
+// Owns the page's services and installs them for its lifetime.
+class WebPlatform {
+public:
+    WebPlatform();
+    ~WebPlatform();
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    WebClock clock;
+    PageDialogs dialogs;
+    PageShell shell;
+    StbImages images;
+
+private:
+    Services previous_;
+};
+
+// The page's wall clock in milliseconds (performance.now()).
+double WallMs();
+
+} // namespace cb::platform
