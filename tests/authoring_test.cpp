@@ -2,6 +2,9 @@
 // known trace (the one the guide shows) and leaves the cat happy, every file example in the guide is the file
 // it names, every file of the game is in the guide, and every verb the engine's message handlers know and
 // every type word its factory knows is in the guide.
+// GCC 12 warns falsely inside <regex> when the sanitizers are on.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "checker.h"
 #include "player.h"
 #include "temp_dir.h"
