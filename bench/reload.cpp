@@ -64,12 +64,7 @@ struct RunningDemo {
         ReadSettings();
         LaunchHooks hooks;
         hooks.author = true;
-        hooks.checkScreen = [](const std::string& screenName) {
-            std::vector<std::string> lines;
-            for (const checker::Problem& problem : checker::CheckScreen(screenName))
-                if (problem.severity == checker::Severity::Error) lines.push_back(checker::Format(problem));
-            return lines;
-        };
+        hooks.checkScreen = checker::ScreenErrors;
         if (!LaunchGame(
                 display, nullptr, [] {}, hooks))
             return;

@@ -55,12 +55,7 @@ protected:
         ReadSettings();
         LaunchHooks hooks;
         hooks.author = true;
-        hooks.checkScreen = [](const std::string& screenName) {
-            std::vector<std::string> lines;
-            for (const checker::Problem& problem : checker::CheckScreen(screenName))
-                if (problem.severity == checker::Severity::Error) lines.push_back(checker::Format(problem));
-            return lines;
-        };
+        hooks.checkScreen = checker::ScreenErrors;
         ASSERT_TRUE(LaunchGame(
             display, nullptr, [this] { running = false; }, hooks));
         running = true;

@@ -50,14 +50,7 @@ int main(int argc, char** argv) {
         }
     }
     if (qEnvironmentVariable("CRITTERBET_AUTHOR") == "1") sessionOptions.author = true;
-    if (sessionOptions.author)
-        sessionOptions.checkScreen = [](const std::string& screenName) {
-            std::vector<std::string> lines;
-            for (const cb::checker::Problem& problem : cb::checker::CheckScreen(screenName))
-                if (problem.severity == cb::checker::Severity::Error)
-                    lines.push_back(cb::checker::Format(problem));
-            return lines;
-        };
+    if (sessionOptions.author) sessionOptions.checkScreen = cb::checker::ScreenErrors;
     // The start-up windows come and go; the program ends only when the game or a start-up window says so.
     QApplication::setQuitOnLastWindowClosed(false);
     // The program folder is GamePath; the files the game writes go there, or to a per-user folder when it

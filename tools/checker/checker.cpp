@@ -1223,6 +1223,13 @@ std::vector<Problem> CheckScreen(const std::string& screenName) {
     return Checker(GamePath).RunScreen(screenName);
 }
 
+std::vector<std::string> ScreenErrors(const std::string& screenName) {
+    std::vector<std::string> lines;
+    for (const Problem& problem : CheckScreen(screenName))
+        if (problem.severity == Severity::Error) lines.push_back(Format(problem));
+    return lines;
+}
+
 std::vector<Problem> CheckGame(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;

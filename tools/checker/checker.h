@@ -28,6 +28,8 @@ std::vector<Problem> CheckGame(const std::string& dir);
 // Checks one screen of the running game (in GamePath), as a reload of it would load it: the problems in
 // the files of that screen, not those elsewhere in the game.
 std::vector<Problem> CheckScreen(const std::string& screenName);
+// Its errors (what keeps a reload from happening) as "<file>:<line>: <problem>" lines; none when it loads.
+std::vector<std::string> ScreenErrors(const std::string& screenName);
 
 // "<file>:<line>: <problem>"
 std::string Format(const Problem& problem);

@@ -183,12 +183,7 @@ public:
         // The player is an author's tool: the author keys and reloads are on.
         LaunchHooks hooks;
         hooks.author = true;
-        hooks.checkScreen = [](const std::string& screenName) {
-            std::vector<std::string> lines;
-            for (const checker::Problem& problem : checker::CheckScreen(screenName))
-                if (problem.severity == checker::Severity::Error) lines.push_back(checker::Format(problem));
-            return lines;
-        };
+        hooks.checkScreen = checker::ScreenErrors;
         if (!LaunchGame(
                 *display_, nullptr, [this] { ended_ = true; }, hooks)) {
             ended_ = true;
