@@ -152,6 +152,24 @@ TEST_F(FileLayer, ReadAllGivesWhatIsLeft) {
     EXPECT_TRUE(ReadAllLines(Game("\\none.txt")).empty());
 }
 
+TEST_F(FileLayer, ReadsWholeFilesOfEverySize) {
+    // Sizes around the ends of reads and buffers, every byte value, and a file that grows or shrinks between
+    // two reads of it.
+    for (size_t size :
+         {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{65537}, size_t{300001}, size_t{7}}) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(i * 131 % 256);
+        dir.Write("Info/Blob.bin", bytes);
+        auto got = Files().ReadAllBytes(Game("\INFO\blob.BIN"));
+        ASSERT_TRUE(got.has_value()) << size;
+        EXPECT_EQ(got->size(), size);
+        EXPECT_TRUE(*got == bytes) << size;
+    }
+    EXPECT_EQ(Files().ReadAllBytes(Game("\Info\Screens")), std::nullopt);
+    EXPECT_EQ(Files().ReadAllBytes(Game("\Info\Missing.bin")), std::nullopt);
+}
+
 TEST_F(FileLayer, WritesLinesWithCrLf) {
     auto stream = OpenTextFileOrWarn(Game("\\out.txt"), kForWriting, true);
     ASSERT_NE(stream, nullptr);
