@@ -161,13 +161,13 @@ TEST_F(FileLayer, ReadsWholeFilesOfEverySize) {
         for (size_t i = 0; i < size; ++i)
             bytes[i] = static_cast<char>(i * 131 % 256);
         dir.Write("Info/Blob.bin", bytes);
-        auto got = Files().ReadAllBytes(Game("\INFO\blob.BIN"));
+        auto got = Files().ReadAllBytes(Game("\\INFO\\blob.BIN"));
         ASSERT_TRUE(got.has_value()) << size;
         EXPECT_EQ(got->size(), size);
         EXPECT_TRUE(*got == bytes) << size;
     }
-    EXPECT_EQ(Files().ReadAllBytes(Game("\Info\Screens")), std::nullopt);
-    EXPECT_EQ(Files().ReadAllBytes(Game("\Info\Missing.bin")), std::nullopt);
+    EXPECT_EQ(Files().ReadAllBytes(Game("\\Info\\Screens")), std::nullopt);
+    EXPECT_EQ(Files().ReadAllBytes(Game("\\Info\\Missing.bin")), std::nullopt);
 }
 
 TEST_F(FileLayer, WritesLinesWithCrLf) {
