@@ -249,12 +249,15 @@ TEST_F(FileLayer, AReplaceStreamWritesEachLineThrough) {
 
 TEST_F(FileLayer, AMissingFileWithoutTheCreateFlagIsReportedByName) {
     const std::string path = Game("\\Info\\Screens\\Hall1\\Gone.txt");
+    const std::string folder = Game("\\Info\\Screens"); // a folder is no file to read either
     EXPECT_EQ(OpenTextFileOrWarn(path, kForReading, false), nullptr);
     EXPECT_EQ(OpenTextFileOrWarn(path, kForAppending, false), nullptr);
-    ASSERT_EQ(platform.messages.shown.size(), 2u);
-    for (const auto &shown : platform.messages.shown) {
+    EXPECT_EQ(OpenTextFileOrWarn(folder, kForReading, false), nullptr);
+    ASSERT_EQ(platform.messages.shown.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const auto &shown = platform.messages.shown[i];
         EXPECT_EQ(shown.title, "Critterbet");
-        EXPECT_EQ(shown.text, "File " + path + " not found");
+        EXPECT_EQ(shown.text, "File " + (i < 2 ? path : folder) + " not found");
         EXPECT_EQ(shown.buttons, platform::Buttons::Ok);
     }
     EXPECT_FALSE(fs::exists(dir.path() + "/Info/Screens/Hall1/Gone.txt"));
