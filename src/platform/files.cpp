@@ -472,8 +472,8 @@ std::vector<std::string> FileSystem::List(std::string_view folder) {
 
 namespace {
 // The whole content of an open regular file: one read when the file is as long as fstat says (a short read at
-// or past that length is its end), more when it has grown since. Nullopt for anything but a regular file or
-// a failed read.
+// or past that length is its end), more when it has grown since or claims no length at all. Nullopt for
+// anything but a regular file or a failed read.
 std::optional<std::string> ReadOpenFile(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -489,7 +489,7 @@ std::optional<std::string> ReadOpenFile(int fd) {
             return std::nullopt;
         }
         got += static_cast<size_t>(n);
-        if (n == 0 || (got >= expected && static_cast<size_t>(n) < asked)) break;
+        if (n == 0 || (expected > 0 && got >= expected && static_cast<size_t>(n) < asked)) break;
     }
     bytes.resize(got);
     return bytes;
