@@ -1,14 +1,21 @@
 // Composing one full frame (an 800 x 600 background and 40 keyed sprites, some cut at the edges) on a
-// 32-bit and a 16-bit back surface, timed against a memcpy of one frame in the same run.
+// 32-bit and a 16-bit back surface, timed against a memcpy of one frame in the same run, and the same
+// 32-bit scene drawn by SDL2's colour-key blit as a peer. Each row's "ratio" counter is its time over its
+// reference row's: memcpy_frame32 for scene32, memcpy_frame16 for scene16, scene32 for the SDL2 rows.
 #include "display/surface.h"
+#include "ratio.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
+
+#ifdef CB_HAVE_SDL2
+#include <SDL.h>
+#endif
 
 namespace {
 
@@ -28,7 +35,7 @@ struct Scene {
     std::vector<std::pair<int, int>> positions;
     double transparentShare = 0;
 
-    explicit Scene(const cb::platform::PixelMasks &masks) : back(800, 600, masks) {
+    explicit Scene(const cb::platform::PixelMasks& masks) : back(800, 600, masks) {
         cb::platform::Picture bg{800, 600, std::vector<uint32_t>(800 * 600)};
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x)
@@ -46,7 +53,7 @@ struct Scene {
                 const bool outside =
                     lx * lx + ly * ly > 46 * 46; // about 27% of the square lies outside the circle
                 const bool hole = (noise >> 16) % 100 < 3;
-                uint32_t &p = sheet.pixels[y * kSpriteSide * kSprites + x];
+                uint32_t& p = sheet.pixels[y * kSpriteSide * kSprites + x];
                 p = (outside || hole) ? 0xFFC8C8C8u : 0xFF000000u | (noise >> 8 & 0xFFFFFF);
                 if (p == 0xFFC8C8C8u) ++transparent;
             }
@@ -67,23 +74,30 @@ struct Scene {
     }
 };
 
-void MemcpyFrame(benchmark::State &state, size_t bytesPerPixel) {
+void MemcpyFrame(benchmark::State& state, size_t bytesPerPixel) {
     std::vector<std::byte> from(800 * 600 * bytesPerPixel, std::byte{7}), to(from.size());
+    const std::string name = bytesPerPixel == 4 ? "memcpy_frame32" : "memcpy_frame16";
+    cb::bench::RowClock clock(name);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), from.size());
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
+    cb::bench::ReportRatio(state, clock, name);
 }
 
-void ComposeScene(benchmark::State &state, cb::platform::PixelMasks masks) {
+void ComposeScene(benchmark::State& state, cb::platform::PixelMasks masks) {
     Scene scene(masks);
-    state.counters["transparent"] = scene.transparentShare;
+    const bool wide = masks.bitsPerPixel == 32;
+    cb::bench::RowClock clock(wide ? "scene32" : "scene16");
     for (auto _ : state) {
         scene.Compose();
         benchmark::DoNotOptimize(scene.back.Row(0));
         benchmark::ClobberMemory();
     }
+    cb::bench::ReportRatio(state, clock, wide ? "memcpy_frame32" : "memcpy_frame16",
+                           std::to_string(static_cast<int>(scene.transparentShare * 100 + 0.5)) +
+                               "% of sprite pixels keyed out");
 }
 
 BENCHMARK_CAPTURE(MemcpyFrame, memcpy_frame32, 4)->Name("memcpy_frame32");
@@ -91,40 +105,113 @@ BENCHMARK_CAPTURE(MemcpyFrame, memcpy_frame16, 2)->Name("memcpy_frame16");
 BENCHMARK_CAPTURE(ComposeScene, scene32, cb::platform::kXrgb8888)->Name("scene32");
 BENCHMARK_CAPTURE(ComposeScene, scene16, cb::platform::kRgb565)->Name("scene16");
 
-// Prints the usual table, then each scene as a multiple of the frame memcpy of the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the row; CPU time, so other work on the machine weighs less.
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !times_.count(run.run_name.str()))
-                times_[run.run_name.str()] = run.GetAdjustedCPUTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                times_[run.run_name.str()] = run.GetAdjustedCPUTime();
+#ifdef CB_HAVE_SDL2
+// The same scene in SDL surfaces of the same 32-bit layout: the background copied, each sprite blitted with
+// SDL's colour key from the same sheet. The rle row gives SDL its fastest keyed path: the key run-length
+// encoded, each sprite a surface of its own (SDL walks an encoded row from its start, so cutting sprites out
+// of one wide sheet would make it pay for the whole row every time).
+struct SdlScene {
+    Scene ours{cb::platform::kXrgb8888};
+    SDL_Surface* back = nullptr;
+    SDL_Surface* background = nullptr;
+    std::vector<SDL_Surface*> sprites; // the sheet, or one surface per sprite
+    bool rle = false;
+
+    explicit SdlScene(bool runLengths) : rle(runLengths) {
+        back = Copy(ours.back, ours.back.Bounds());
+        background = Copy(ours.background, ours.background.Bounds());
+        for (int i = 0; i < (rle ? kSprites : 1); ++i) {
+            const Rect part =
+                rle ? Rect{i * kSpriteSide, 0, (i + 1) * kSpriteSide, kSpriteSide} : ours.sprites.Bounds();
+            sprites.push_back(Copy(ours.sprites, part));
+            if (!sprites.back()) continue;
+            SDL_SetColorKey(sprites.back(), SDL_TRUE, *ours.sprites.ColorKey());
+            if (rle) SDL_SetSurfaceRLE(sprites.back(), 1);
         }
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto ratio = [&](const char *row, const char *reference) {
-            if (times_.count(row) && times_.count(reference) && times_[reference] > 0)
-                std::printf("%-8s / %-15s = %.2f\n", row, reference, times_[row] / times_[reference]);
-        };
-        ratio("scene32", "memcpy_frame32");
-        ratio("scene16", "memcpy_frame16");
-        ratio("scene16", "memcpy_frame32");
+    ~SdlScene() {
+        SDL_FreeSurface(back);
+        SDL_FreeSurface(background);
+        for (SDL_Surface* sprite : sprites)
+            SDL_FreeSurface(sprite);
+    }
+    SdlScene(const SdlScene&) = delete;
+    SdlScene& operator=(const SdlScene&) = delete;
+
+    bool Made() const {
+        return back && background && std::all_of(sprites.begin(), sprites.end(), [](auto* s) { return s; });
     }
 
-private:
-    std::map<std::string, double> times_;
+    static SDL_Surface* Copy(const Surface& from, const Rect& part) {
+        SDL_Surface* to =
+            SDL_CreateRGBSurfaceWithFormat(0, part.Width(), part.Height(), 32, SDL_PIXELFORMAT_RGB888);
+        if (!to) return nullptr;
+        for (int y = 0; y < part.Height(); ++y)
+            std::memcpy(static_cast<std::byte*>(to->pixels) + static_cast<size_t>(y) * to->pitch,
+                        from.Row(part.top + y) + static_cast<size_t>(part.left) * 4,
+                        static_cast<size_t>(part.Width()) * 4);
+        return to;
+    }
+
+    void Compose() {
+        SDL_BlitSurface(background, nullptr, back, nullptr);
+        for (int i = 0; i < kSprites; ++i) {
+            SDL_Rect place{ours.positions[i].first, ours.positions[i].second, 0, 0};
+            if (rle) {
+                SDL_BlitSurface(sprites[i], nullptr, back, &place);
+            } else {
+                SDL_Rect source{i * kSpriteSide, 0, kSpriteSide, kSpriteSide};
+                SDL_BlitSurface(sprites[0], &source, back, &place);
+            }
+        }
+    }
+
+    // Whether SDL drew exactly the frame the engine draws.
+    bool SameFrame() {
+        ours.Compose();
+        Compose();
+        for (int y = 0; y < 600; ++y)
+            if (std::memcmp(static_cast<const std::byte*>(back->pixels) +
+                                static_cast<size_t>(y) * back->pitch,
+                            ours.back.Row(y), ours.back.Pitch()) != 0)
+                return false;
+        return true;
+    }
 };
+
+void SdlColorKeyScene(benchmark::State& state, bool rle) {
+    SdlScene scene(rle);
+    if (!scene.Made()) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    if (!scene.SameFrame()) {
+        state.SkipWithError(
+            "SDL's frame differs from the engine's: the rows would not compare the same work");
+        return;
+    }
+    cb::bench::RowClock clock(rle ? "sdl2_rle_colorkey_scene32" : "sdl2_colorkey_scene32");
+    for (auto _ : state) {
+        scene.Compose();
+        benchmark::DoNotOptimize(scene.back->pixels);
+        benchmark::ClobberMemory();
+    }
+    cb::bench::ReportRatio(state, clock, "scene32");
+}
+
+BENCHMARK_CAPTURE(SdlColorKeyScene, sdl2_colorkey_scene32, false)->Name("sdl2_colorkey_scene32");
+BENCHMARK_CAPTURE(SdlColorKeyScene, sdl2_rle_colorkey_scene32, true)->Name("sdl2_rle_colorkey_scene32");
+#endif
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+#ifndef CB_HAVE_SDL2
+    std::fprintf(stderr, "Built without SDL2 (libsdl2-dev): the sdl2_colorkey_scene32 row is left out.\n");
+#endif
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

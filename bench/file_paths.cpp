@@ -1,6 +1,8 @@
 // Benchmark of game-path resolution: 10,000 Windows-style names in other capitals through the file layer's
-// warm cache, measured against a plain stat() of the same real paths in the same process.
+// warm cache, measured against a plain stat() of the same real paths in the same process (the "ratio"
+// counter).
 #include "platform/files.h"
+#include "ratio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -28,15 +29,15 @@ struct Tree {
 };
 
 // "HallRoom7" -> "hALLrOOM7": the capitals a definition file might use for a folder made as the first.
-std::string FlipCase(const std::string &s) {
+std::string FlipCase(const std::string& s) {
     std::string out = s;
-    for (char &c : out)
+    for (char& c : out)
         c = std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
                                                         : static_cast<char>(std::toupper(c));
     return out;
 }
 
-Tree &TheTree() {
+Tree& TheTree() {
     static Tree tree = [] {
         Tree t;
         std::string pattern = (fs::temp_directory_path() / "critterbet-bench-XXXXXX").string();
@@ -67,7 +68,7 @@ Tree &TheTree() {
     return tree;
 }
 
-void WarmCache(const Tree &tree) {
+void WarmCache(const Tree& tree) {
     for (size_t i = 0; i < tree.gameNames.size(); ++i) {
         auto real = cb::platform::Files().Resolve(tree.gameNames[i]);
         if (!real || *real != tree.realPaths[i]) {
@@ -77,76 +78,59 @@ void WarmCache(const Tree &tree) {
     }
 }
 
-void BM_ResolveWarm(benchmark::State &state) {
-    Tree &tree = TheTree();
-    WarmCache(tree);
-    size_t i = 0;
-    for (auto _ : state) {
-        auto real = cb::platform::Files().Resolve(tree.gameNames[i]);
-        benchmark::DoNotOptimize(real);
-        if (++i == tree.gameNames.size()) i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_ResolveWarm);
-
-void BM_PlainStat(benchmark::State &state) {
-    Tree &tree = TheTree();
+void BM_PlainStat(benchmark::State& state) {
+    Tree& tree = TheTree();
     size_t i = 0;
     struct stat st {};
+    cb::bench::RowClock clock("BM_PlainStat");
     for (auto _ : state) {
         int rc = ::stat(tree.realPaths[i].c_str(), &st);
         benchmark::DoNotOptimize(rc);
         if (++i == tree.realPaths.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
+    cb::bench::ReportRatio(state, clock, "BM_PlainStat");
 }
 BENCHMARK(BM_PlainStat);
 
-// What a loader pays to ask for a file: resolution plus the stat that tells a file from a folder.
-void BM_FileExistsWarm(benchmark::State &state) {
-    Tree &tree = TheTree();
+void BM_ResolveWarm(benchmark::State& state) {
+    Tree& tree = TheTree();
     WarmCache(tree);
     size_t i = 0;
+    cb::bench::RowClock clock("BM_ResolveWarm");
+    for (auto _ : state) {
+        auto real = cb::platform::Files().Resolve(tree.gameNames[i]);
+        benchmark::DoNotOptimize(real);
+        if (++i == tree.gameNames.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    cb::bench::ReportRatio(state, clock, "BM_PlainStat", "target under 2");
+}
+BENCHMARK(BM_ResolveWarm);
+
+// What a loader pays to ask for a file: resolution plus the stat that tells a file from a folder.
+void BM_FileExistsWarm(benchmark::State& state) {
+    Tree& tree = TheTree();
+    WarmCache(tree);
+    size_t i = 0;
+    cb::bench::RowClock clock("BM_FileExistsWarm");
     for (auto _ : state) {
         bool found = cb::platform::Files().FileExists(tree.gameNames[i]);
         benchmark::DoNotOptimize(found);
         if (++i == tree.gameNames.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
+    cb::bench::ReportRatio(state, clock, "BM_PlainStat");
 }
 BENCHMARK(BM_FileExistsWarm);
 
-// Keeps the console output and remembers each benchmark's CPU time per iteration for the closing ratio
-// (CPU time, so other work on the machine does not skew it).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                nsPerLookup[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> nsPerLookup;
-};
-
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    auto &ns = reporter.nsPerLookup;
-    if (ns.count("BM_ResolveWarm") && ns.count("BM_PlainStat") && ns["BM_PlainStat"] > 0) {
-        std::printf("Resolve (warm cache) / stat: %.2fx (target under 2x)\n",
-                    ns["BM_ResolveWarm"] / ns["BM_PlainStat"]);
-        if (ns.count("BM_FileExistsWarm"))
-            std::printf("FileExists (resolve + stat) / stat: %.2fx\n",
-                        ns["BM_FileExistsWarm"] / ns["BM_PlainStat"]);
-    }
     if (!TheTree().root.empty()) fs::remove_all(TheTree().root);
     return 0;
 }

@@ -1,8 +1,10 @@
 // Sound costs: decoding a 2-second WMA effect against reading its bytes, and mixing one second of 8
-// voices (varied rates, volumes and balance) against a memcpy of the same number of samples.
+// voices (varied rates, volumes and balance) against a memcpy of the same number of samples (the "ratio"
+// counter); the labels add the share of the time each stands for (one second of sound, one 50 ms frame).
 #include "platform/audio.h"
 #include "platform/mixer.h"
 #include "platform/qt/audio_qt.h"
+#include "ratio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ std::vector<float> Tone(double seconds, int rate, int channels, double hz) {
 }
 
 // A 2-second effect as the game ships them: mono WMA at 22050 Hz, in a folder removed at exit.
-const std::string &EffectFile() {
+const std::string& EffectFile() {
     static const std::string path = [] {
         std::string dir = (std::filesystem::temp_directory_path() / "critterbet-bench-XXXXXX").string();
         if (!::mkdtemp(dir.data())) std::abort();
@@ -51,25 +52,37 @@ const std::string &EffectFile() {
     return path;
 }
 
-void DecodeWma(benchmark::State &state) {
-    const std::string &file = EffectFile();
+// "0.0123 of a 50 ms frame": how much of the time it stands for a row takes.
+std::string Share(double share, const char* of) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.4f of %s", share, of);
+    return text;
+}
+
+void DecodeWma(benchmark::State& state) {
+    const std::string& file = EffectFile();
+    cb::bench::RowClock clock("decode_wma_2s");
     for (auto _ : state) {
         auto opened = cb::platform::DecodeSoundFile(file);
         if (!opened.source) state.SkipWithError(opened.error.c_str());
         benchmark::DoNotOptimize(opened.source);
     }
+    const double seconds = clock.Stop(state);
+    cb::bench::ReportRatio(state, clock, "read_bytes", Share(seconds / 0.05, "a 50 ms frame"));
 }
 
-void ReadBytes(benchmark::State &state) {
-    const std::string &file = EffectFile();
+void ReadBytes(benchmark::State& state) {
+    const std::string& file = EffectFile();
+    cb::bench::RowClock clock("read_bytes");
     for (auto _ : state) {
         std::ifstream in(file, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         benchmark::DoNotOptimize(bytes.data());
     }
+    cb::bench::ReportRatio(state, clock, "read_bytes");
 }
 
-void Mix8(benchmark::State &state) {
+void Mix8(benchmark::State& state) {
     cb::platform::Mixer mixer;
     std::vector<std::unique_ptr<cb::platform::Voice>> voices;
     const double rates[kVoices] = {1.0, 1.0, 1.0, 1.0, 1.5, 0.8, 1.0, 2.0};
@@ -81,8 +94,9 @@ void Mix8(benchmark::State &state) {
         voices.back()->SetBalance(i % 2 ? 1500 : -800);
     }
     std::vector<float> out(kBlock * kMixChannels);
+    cb::bench::RowClock clock("mix_8_voices_1s");
     for (auto _ : state) {
-        for (auto &v : voices) {
+        for (auto& v : voices) {
             v->SetPositionSeconds(0);
             v->Play();
         }
@@ -91,61 +105,35 @@ void Mix8(benchmark::State &state) {
             benchmark::DoNotOptimize(out.data());
         }
     }
+    const double seconds = clock.Stop(state);
+    cb::bench::ReportRatio(state, clock, "memcpy_samples", Share(seconds / 1.0, "the 1 s of sound it mixes"));
 }
 
 // The same number of samples the mix reads (8 voices, one second of stereo), copied once.
-void MemcpySamples(benchmark::State &state) {
+void MemcpySamples(benchmark::State& state) {
     const size_t count = static_cast<size_t>(kVoices) * kMixRate * kMixChannels;
     std::vector<float> from(count, 0.25f), to(count);
+    cb::bench::RowClock clock("memcpy_samples");
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), count * sizeof(float));
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
+    cb::bench::ReportRatio(state, clock, "memcpy_samples");
 }
 
-BENCHMARK(DecodeWma)->Name("decode_wma_2s")->Unit(benchmark::kMillisecond);
+// Each reference before the rows measured against it.
 BENCHMARK(ReadBytes)->Name("read_bytes")->Unit(benchmark::kMillisecond);
-BENCHMARK(Mix8)->Name("mix_8_voices_1s")->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeWma)->Name("decode_wma_2s")->Unit(benchmark::kMillisecond);
 BENCHMARK(MemcpySamples)->Name("memcpy_samples")->Unit(benchmark::kMillisecond);
-
-// Prints the usual table, then each row as a multiple of its reference in the same run, and the mix and
-// the decoding against the time they stand for (one second of sound, one 50 ms frame).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !times_.count(run.run_name.str()))
-                times_[run.run_name.str()] = run.GetAdjustedCPUTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                times_[run.run_name.str()] = run.GetAdjustedCPUTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto ratio = [&](const char *row, const char *reference) {
-            if (times_.count(row) && times_.count(reference) && times_[reference] > 0)
-                std::printf("%-16s / %-14s = %.2f\n", row, reference, times_[row] / times_[reference]);
-        };
-        ratio("decode_wma_2s", "read_bytes");
-        ratio("mix_8_voices_1s", "memcpy_samples");
-        if (times_.count("mix_8_voices_1s"))
-            std::printf("mix_8_voices_1s / 1 s of sound = %.4f\n", times_["mix_8_voices_1s"] / 1000.0);
-        if (times_.count("decode_wma_2s"))
-            std::printf("decode_wma_2s   / 50 ms frame  = %.4f\n", times_["decode_wma_2s"] / 50.0);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
+BENCHMARK(Mix8)->Name("mix_8_voices_1s")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-multimedia-dev
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libsdl2-dev # only the blit benchmark links it, to compare against SDL's colour-key blit
     fonts-liberation2 xvfb xauth
 )
 if [ "${CB_WITH_WEB:-}" = 1 ]; then

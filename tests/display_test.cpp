@@ -114,9 +114,12 @@ platform::Picture MakePicture(int width, int height, const std::function<uint32_
     return picture;
 }
 
-TEST(DisplaySurfaceConversion, SixteenBitPixelsFollowTheColourFormulaForEveryChannelValue) {
-    // Every value of each channel alone, and mixed values with alpha bits that must be ignored.
-    for (const PixelMasks &masks : {kRgb565, kRgb555}) {
+TEST(DisplaySurfaceConversion, PixelsFollowTheColourFormulaForEveryChannelValue) {
+    // Every value of each channel alone, and mixed values with alpha bits that must be ignored, in the 16-bit
+    // layouts and in 32-bit ones other than the picture's own.
+    const PixelMasks bgr8888{0x000000FFu, 0x0000FF00u, 0x00FF0000u, 32};
+    const PixelMasks rgb101010{0x3FF00000u, 0x000FFC00u, 0x000003FFu, 32};
+    for (const PixelMasks& masks : {kRgb565, kRgb555, bgr8888, rgb101010}) {
         const PixelFormatScales scales = ReadPixelFormat(masks);
         platform::Picture picture = MakePicture(256, 4, [](int x, int y) {
             const uint32_t v = static_cast<uint32_t>(x);
@@ -132,7 +135,7 @@ TEST(DisplaySurfaceConversion, SixteenBitPixelsFollowTheColourFormulaForEveryCha
             }
         });
         Surface surface = Surface::FromPicture(picture, masks);
-        ASSERT_EQ(surface.BytesPerPixel(), 2);
+        ASSERT_EQ(surface.BytesPerPixel(), masks.bitsPerPixel / 8);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 256; ++x) {
                 const uint32_t argb = picture.At(x, y);

@@ -152,6 +152,24 @@ TEST_F(FileLayer, ReadAllGivesWhatIsLeft) {
     EXPECT_TRUE(ReadAllLines(Game("\\none.txt")).empty());
 }
 
+TEST_F(FileLayer, ReadsWholeFilesOfEverySize) {
+    // Sizes around the ends of reads and buffers, every byte value, and a file that grows or shrinks between
+    // two reads of it.
+    for (size_t size :
+         {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{65537}, size_t{300001}, size_t{7}}) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(i * 131 % 256);
+        dir.Write("Info/Blob.bin", bytes);
+        auto got = Files().ReadAllBytes(Game("\\INFO\\blob.BIN"));
+        ASSERT_TRUE(got.has_value()) << size;
+        EXPECT_EQ(got->size(), size);
+        EXPECT_TRUE(*got == bytes) << size;
+    }
+    EXPECT_EQ(Files().ReadAllBytes(Game("\\Info\\Screens")), std::nullopt);
+    EXPECT_EQ(Files().ReadAllBytes(Game("\\Info\\Missing.bin")), std::nullopt);
+}
+
 TEST_F(FileLayer, WritesLinesWithCrLf) {
     auto stream = OpenTextFileOrWarn(Game("\\out.txt"), kForWriting, true);
     ASSERT_NE(stream, nullptr);
@@ -231,12 +249,15 @@ TEST_F(FileLayer, AReplaceStreamWritesEachLineThrough) {
 
 TEST_F(FileLayer, AMissingFileWithoutTheCreateFlagIsReportedByName) {
     const std::string path = Game("\\Info\\Screens\\Hall1\\Gone.txt");
+    const std::string folder = Game("\\Info\\Screens"); // a folder is no file to read either
     EXPECT_EQ(OpenTextFileOrWarn(path, kForReading, false), nullptr);
     EXPECT_EQ(OpenTextFileOrWarn(path, kForAppending, false), nullptr);
-    ASSERT_EQ(platform.messages.shown.size(), 2u);
-    for (const auto &shown : platform.messages.shown) {
+    EXPECT_EQ(OpenTextFileOrWarn(folder, kForReading, false), nullptr);
+    ASSERT_EQ(platform.messages.shown.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const auto &shown = platform.messages.shown[i];
         EXPECT_EQ(shown.title, "Critterbet");
-        EXPECT_EQ(shown.text, "File " + path + " not found");
+        EXPECT_EQ(shown.text, "File " + (i < 2 ? path : folder) + " not found");
         EXPECT_EQ(shown.buttons, platform::Buttons::Ok);
     }
     EXPECT_FALSE(fs::exists(dir.path() + "/Info/Screens/Hall1/Gone.txt"));

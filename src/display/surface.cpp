@@ -104,23 +104,49 @@ void Surface::Fill(const Rect &rect, uint32_t pixel) {
     }
 }
 
+namespace {
+
+// What each 8-bit value of one channel contributes to a pixel, as ColorToPixel computes it.
+struct ChannelTable {
+    uint32_t share[256];
+    explicit ChannelTable(const ChannelScale& scale) {
+        for (uint32_t v = 0; v < 256; ++v)
+            share[v] = v / scale.divisor * scale.multiplier;
+    }
+};
+
+template <typename Pixel> void ConvertRows(Surface& surface, const platform::Picture& picture) {
+    const ChannelTable red(surface.Scales().red), green(surface.Scales().green), blue(surface.Scales().blue);
+    for (int y = 0; y < surface.Height(); ++y) {
+        const uint32_t* in = &picture.pixels[static_cast<size_t>(y) * picture.width];
+        Pixel* out = RowAt<Pixel>(surface, 0, y);
+        for (int x = 0; x < surface.Width(); ++x) {
+            const uint32_t argb = in[x];
+            out[x] = static_cast<Pixel>(red.share[argb >> 16 & 0xFF] + green.share[argb >> 8 & 0xFF] +
+                                        blue.share[argb & 0xFF]);
+        }
+    }
+}
+
+} // namespace
+
 Surface Surface::FromPicture(const platform::Picture &picture, const platform::PixelMasks &masks) {
     const bool whole = picture.width > 0 && picture.height > 0 &&
                        picture.pixels.size() >= static_cast<size_t>(picture.width) * picture.height;
     Surface surface(whole ? picture.width : 0, whole ? picture.height : 0, masks);
-    const PixelFormatScales &scales = surface.scales_;
-    for (int y = 0; y < surface.height_; ++y) {
-        const uint32_t *in = &picture.pixels[static_cast<size_t>(y) * picture.width];
-        for (int x = 0; x < surface.width_; ++x) {
-            const uint32_t argb = in[x];
-            const uint32_t pixel =
-                ColorToPixel(scales, Rgb(static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
-                                         static_cast<uint8_t>(argb)));
-            if (surface.BytesPerPixel() == 2)
-                *RowAt<uint16_t>(surface, x, y) = static_cast<uint16_t>(pixel);
-            else
-                *RowAt<uint32_t>(surface, x, y) = pixel;
+    if (surface.BytesPerPixel() == 2) {
+        ConvertRows<uint16_t>(surface, picture);
+    } else if (surface.masks_.red == 0x00FF0000u && surface.masks_.green == 0x0000FF00u &&
+               surface.masks_.blue == 0x000000FFu) {
+        // The picture's own layout: each pixel is the picture's with its top byte cleared.
+        for (int y = 0; y < surface.height_; ++y) {
+            const uint32_t* in = &picture.pixels[static_cast<size_t>(y) * picture.width];
+            uint32_t* out = RowAt<uint32_t>(surface, 0, y);
+            for (int x = 0; x < surface.width_; ++x)
+                out[x] = in[x] & 0x00FFFFFFu;
         }
+    } else {
+        ConvertRows<uint32_t>(surface, picture);
     }
     return surface;
 }

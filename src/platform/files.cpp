@@ -284,29 +284,46 @@ const FileSystem::Listing& FileSystem::ListingOf(const std::string& realDir, boo
 }
 
 std::optional<std::string> FileSystem::Walk(const std::string& normalized, bool allowRefresh) {
+    // Most names are looked up in a folder already resolved (the files of one object share theirs): then only
+    // the last part needs a look in that folder's listing. When that fails, the whole walk below decides.
+    const size_t slash = normalized.rfind('/');
+    if (slash != std::string::npos && slash > 0 && slash + 1 < normalized.size()) {
+        std::string_view last = std::string_view(normalized).substr(slash + 1);
+        auto parent = resolved_.find(AsciiToLower(std::string_view(normalized).substr(0, slash)));
+        if (parent != resolved_.end() && last != "." && last != "..") {
+            if (auto real = LookUp(parent->second, last, false)) return real;
+        }
+    }
     std::string real = normalized.starts_with('/') ? "/" : ".";
+    std::string folderKey; // the cache's key of the path so far: its lower-case spelling
     for (const std::string& part : SplitNonEmpty(normalized, "/")) {
+        if (!folderKey.empty() || normalized.starts_with('/')) folderKey.push_back('/');
+        folderKey.append(AsciiToLower(part));
         if (part == "." || part == "..") {
             real = Join(real, part);
             continue;
         }
-        bool refreshed = false;
-        for (;;) {
-            const Listing& listing = ListingOf(real, refreshed);
-            if (listing.exact.count(part)) {
-                real = Join(real, part);
-                break;
-            }
-            auto found = listing.byLower.find(AsciiToLower(part));
-            if (found != listing.byLower.end()) {
-                real = Join(real, found->second);
-                break;
-            }
-            if (refreshed || !allowRefresh) return std::nullopt;
-            refreshed = true; // the name may have appeared since the folder was read
-        }
+        auto found = LookUp(real, part, allowRefresh);
+        if (!found) return std::nullopt;
+        real = std::move(*found);
+        // Folders on the way are kept too, for the look-ups of their other files.
+        if (folderKey.size() < normalized.size()) resolved_.emplace(folderKey, real);
     }
     return real;
+}
+
+std::optional<std::string> FileSystem::LookUp(const std::string& realDir, std::string_view part,
+                                              bool allowRefresh) {
+    bool refreshed = false;
+    for (;;) {
+        const Listing& listing = ListingOf(realDir, refreshed);
+        if (auto exact = listing.exact.find(std::string(part)); exact != listing.exact.end())
+            return Join(realDir, part);
+        auto found = listing.byLower.find(AsciiToLower(part));
+        if (found != listing.byLower.end()) return Join(realDir, found->second);
+        if (refreshed || !allowRefresh) return std::nullopt;
+        refreshed = true; // the name may have appeared since the folder was read
+    }
 }
 
 namespace {
@@ -453,22 +470,50 @@ std::vector<std::string> FileSystem::List(std::string_view folder) {
     return names;
 }
 
+namespace {
+// The whole content of an open regular file: one read when the file is as long as fstat says (a short read at
+// or past that length is its end), more when it has grown since or claims no length at all. Nullopt for
+// anything but a regular file or a failed read.
+std::optional<std::string> ReadOpenFile(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const size_t expected = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    std::string bytes(expected + 1, '\0');
+    size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) bytes.resize(bytes.size() + std::max<size_t>(bytes.size() / 2, 4096));
+        const size_t asked = bytes.size() - got;
+        const ssize_t n = ::read(fd, bytes.data() + got, asked);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        got += static_cast<size_t>(n);
+        if (n == 0 || (expected > 0 && got >= expected && static_cast<size_t>(n) < asked)) break;
+    }
+    bytes.resize(got);
+    return bytes;
+}
+} // namespace
+
 std::optional<std::string> FileSystem::ReadAllBytes(std::string_view path) {
     WaitForWritesOf(path);
-    struct stat st {};
-    auto real = ResolveExisting(path, &st);
-    if (!real || !S_ISREG(st.st_mode)) return std::nullopt;
-    std::FILE* f = std::fopen(real->c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) return std::nullopt;
-    return bytes;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto real = Resolve(path);
+        if (!real) return std::nullopt;
+        // Non-blocking, so a pipe or a device in the game's folders is refused rather than waited for.
+        const int fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) {
+            if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+            // Gone behind our back (maybe put back in other capitals): forget it and look once more.
+            Touched(*real);
+            continue;
+        }
+        auto bytes = ReadOpenFile(fd);
+        ::close(fd);
+        return bytes;
+    }
+    return std::nullopt;
 }
 
 bool FileSystem::WriteAllBytes(std::string_view path, std::string_view bytes) {

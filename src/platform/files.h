@@ -129,6 +129,8 @@ private:
     // Resolve plus a stat of the result, looking again once when the cached path has gone.
     std::optional<std::string> ResolveExisting(std::string_view path, struct stat* st);
     std::optional<std::string> Walk(const std::string& normalized, bool allowRefresh);
+    // The real path of one name in a real folder, from the folder's listing (read again once when allowed).
+    std::optional<std::string> LookUp(const std::string& realDir, std::string_view part, bool allowRefresh);
 
     std::unordered_map<std::string, std::string> resolved_;
     std::unordered_map<std::string, Listing> listings_;

@@ -9,6 +9,12 @@ bool DoesFileExist(std::string_view path) { return platform::Files().FileExists(
 
 TextStreamPtr OpenTextFileOrWarn(std::string_view path, int mode, bool create) {
     auto& files = platform::Files();
+    if (mode == kForReading && !create) {
+        // Opened straight away: the existence check is only needed to tell why a file could not be read.
+        auto stream = files.Open(path, platform::OpenMode::Read);
+        if (!stream && !files.FileExists(path)) platform::Inform("File " + std::string(path) + " not found");
+        return stream;
+    }
     if (!create && !files.FileExists(path)) {
         platform::Inform("File " + std::string(path) + " not found");
         return nullptr;

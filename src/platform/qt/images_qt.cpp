@@ -21,7 +21,9 @@ std::optional<Picture> FromReader(QImageReader& reader) {
     QImage image;
     if (!reader.read(&image) || image.isNull()) return std::nullopt;
     if (image.width() > kMaxPictureSide || image.height() > kMaxPictureSide) return std::nullopt;
-    image = image.convertToFormat(QImage::Format_ARGB32);
+    // 0xffRRGGBB pixels are already what a picture holds (its alpha is ignored): no converted copy then.
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
     Picture picture;
     picture.width = image.width();
     picture.height = image.height();
@@ -41,7 +43,8 @@ std::optional<Picture> QtImages::Load(std::string_view path) {
 }
 
 std::optional<Picture> QtImages::LoadFromMemory(std::string_view bytes) {
-    QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // Read in place: the bytes outlive the reader.
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
