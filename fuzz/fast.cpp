@@ -79,6 +79,10 @@ public:
 struct World {
     std::string root;
     std::unique_ptr<GlobalRegistries> globals = std::make_unique<GlobalRegistries>();
+    // The screen keeper with the catalogue read (every screen's object file opened once), copied by each
+    // saved-game run instead of reading the catalogue again.
+    std::shared_ptr<TopLayer> layer = std::make_shared<TopLayer>();
+    ScreenKeeper catalogue;
 };
 
 // Children files name the objects of their folder; in the copy those objects are bare (a data file of
@@ -145,6 +149,7 @@ World& TheWorld() {
             Globals = std::move(made->globals);
             LoadGlobalSoundStates();
             LoadGlobalScriptStates();
+            made->catalogue.InitializeScreenKeeper("\\Info\\screens.txt", made->layer, 0);
             made->globals = std::move(Globals);
         }
         Globals = std::move(savedGlobals);
@@ -454,8 +459,8 @@ std::string ReadBack(const std::string& gamePath) {
     return platform::Files().ReadAllBytes(GamePath + gamePath).value_or("");
 }
 
-// The saved game read into the screen keeper (no screen is loaded), saved, read and saved again: the two
-// saves must be the same.
+// The saved game read into a screen keeper with the game's catalogue (no screen is loaded), saved, read and
+// saved again: the two saves must be the same.
 bool SavedGame(std::string_view input) {
     Run run;
     run.Put("\\userdata.txt", input);
@@ -464,16 +469,14 @@ bool SavedGame(std::string_view input) {
     bool read = false;
     std::string first;
     {
-        ScreenKeeper keeper;
-        keeper.InitializeScreenKeeper("\\Info\\screens.txt", run.top, 0);
+        ScreenKeeper keeper = TheWorld().catalogue;
         keeper.LoadGame("userdata.txt");
         read = !keeper.Mementos().empty();
         keeper.SaveGame("fuzzsave1.txt");
         keeper.Release();
         first = ReadBack("\\fuzzsave1.txt");
     }
-    ScreenKeeper again;
-    again.InitializeScreenKeeper("\\Info\\screens.txt", run.top, 0);
+    ScreenKeeper again = TheWorld().catalogue;
     again.LoadGame("fuzzsave1.txt");
     again.SaveGame("fuzzsave2.txt");
     again.Release();
@@ -584,6 +587,8 @@ bool Formation(std::string_view input) {
 }
 
 } // namespace
+
+void PrepareFastWorld() { (void)TheWorld(); }
 
 std::vector<Target> FastTargets() {
     return {

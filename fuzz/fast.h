@@ -9,5 +9,8 @@
 namespace cb::fuzz {
 
 std::vector<Target> FastTargets();
+// Makes the fast targets' world now rather than in the first run (PrepareTree calls it), so the first input
+// is not charged with it.
+void PrepareFastWorld();
 
 } // namespace cb::fuzz

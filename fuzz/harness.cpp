@@ -554,6 +554,7 @@ void PrepareTree(const std::string& gameDir) {
             << "Arcade\r\n3\r\n1\r\nnothing\r\nnothing\r\nnothing\r\n";
     }
     RegisterEngineKinds();
+    PrepareFastWorld();
 }
 
 const std::vector<Target>& Targets() {

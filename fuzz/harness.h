@@ -33,7 +33,8 @@ const Target* FindTarget(std::string_view name);
 std::vector<std::string> SeedFiles(const Target& target, const std::string& gameDir);
 
 // Copies gameDir's Info tree into a memory folder (/dev/shm when there is one) that the targets use until
-// the process ends. Call once before the first run; later calls do nothing.
+// the process ends, and makes the fast targets' world beside it. Call once before the first run; later calls
+// do nothing.
 void PrepareTree(const std::string& gameDir);
 // The copy's folder (GamePath while a target runs); empty before PrepareTree.
 const std::string& TreeFolder();
