@@ -1,4 +1,5 @@
-// One libFuzzer program: the target named by CB_FUZZ_TARGET at build time, on a copy of the demo game.
+// One libFuzzer program: the target named by kFuzzTargetName (a one-line source per program), on a copy of
+// the demo game.
 #include "harness.h"
 
 #include <cstdint>
@@ -7,10 +8,12 @@
 #include <filesystem>
 #include <string>
 
+extern const char* const kFuzzTargetName;
+
 namespace {
 
 const cb::fuzz::Target* TheTarget() {
-    static const cb::fuzz::Target* target = cb::fuzz::FindTarget(CB_FUZZ_TARGET);
+    static const cb::fuzz::Target* target = cb::fuzz::FindTarget(kFuzzTargetName);
     return target;
 }
 
@@ -36,7 +39,7 @@ void Seed(int argc, char** argv) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (!TheTarget()) {
-        std::fprintf(stderr, "No fuzz target is called '%s'\n", CB_FUZZ_TARGET);
+        std::fprintf(stderr, "No fuzz target is called '%s'\n", kFuzzTargetName);
         std::exit(2);
     }
     cb::fuzz::PrepareTree(CB_FUZZ_GAME_DIR);
@@ -45,6 +48,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TheTarget()->run(std::string_view(reinterpret_cast<const char*>(data), size));
+    (void)TheTarget()->run(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

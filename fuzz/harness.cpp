@@ -1,6 +1,9 @@
 // The fuzzing harness: the memory copy of the game tree, a session around each run, and the targets.
 #include "harness.h"
 
+#include "common.h"
+#include "fast.h"
+
 #include "display/display.h"
 #include "flow/gamestart.h"
 #include "flow/screenkeeper.h"
@@ -50,22 +53,6 @@ struct TreeRemover {
         std::error_code ignored;
         fs::remove_all(Folder(), ignored);
     }
-};
-
-// Every object of a tree, parents before children.
-void Collect(const GameObjectPtr& object, std::vector<GameObjectPtr>& out, int depth = 0) {
-    if (!object || depth > 16) return;
-    out.push_back(object);
-    for (const auto& child : object->Children())
-        Collect(child.value, out, depth + 1);
-}
-
-// The last game logic layer: takes every message that climbs out of a screen.
-class TopLayer : public MessageTarget {
-public:
-    void HandleMessage(const std::string&, GameObject*) override { ++received; }
-    bool IsGameLogicLayer() const override { return true; }
-    size_t received = 0;
 };
 
 // One run: the copy as the game folder, fresh registries, a 32-bit headless display and virtual time. Files a
@@ -213,33 +200,11 @@ template <typename Kind> std::shared_ptr<Kind> FindKind(const GameObjectPtr& roo
     return nullptr;
 }
 
-std::vector<std::string> Lines(std::string_view text, size_t most) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size() && lines.size() < most) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string line(text.substr(start, end - start));
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
-}
-
 constexpr const char* kDogRoom = "\\Info\\Screens\\DogRoom\\Object.txt";
 constexpr const char* kShooterScreen = "\\Info\\Screens\\ShooterGame\\Object.txt";
 constexpr const char* kBobblerScreen = "\\Info\\Screens\\BobblerGame\\Object.txt";
 constexpr const char* kBlinkerScreen = "\\Info\\Screens\\BlinkerGame\\Object.txt";
 constexpr const char* kLightBoard = "\\Info\\Screens\\LightRoom\\Object.txt";
-
-// A definition file of the dog room replaced by the input; the room is loaded and played.
-template <const char* File> void DogRoomFile(std::string_view input) {
-    Session session;
-    session.Replace(File, input);
-    session.LoadGlobals();
-    if (auto room = session.Load(kDogRoom)) Play(session, *room, 48);
-}
 
 constexpr char kObjectFile[] = "\\Info\\Screens\\DogRoom\\Dog\\Object.txt";
 constexpr char kDataFile[] = "\\Info\\Screens\\DogRoom\\Dog\\Data.txt";
@@ -251,20 +216,62 @@ constexpr char kSoundFile[] = "\\Info\\Screens\\DogRoom\\Dog\\Sounds.txt";
 constexpr char kScriptListFile[] = "\\Info\\Screens\\DogRoom\\Dog\\Scripts.txt";
 constexpr char kChildrenFile[] = "\\Info\\Screens\\DogRoom\\Children.txt";
 constexpr char kDogScript[] = "\\Info\\Screens\\DogRoom\\Dog\\Step1.txt";
+constexpr char kDogFolder[] = "\\Info\\Screens\\DogRoom\\Dog\\";
+constexpr char kBackDoorFolder[] = "\\Info\\Screens\\DogRoom\\BackDoor\\";
+constexpr char kDogRoomFolder[] = "\\Info\\Screens\\DogRoom\\";
+
+// Whether the tree holds an object whose files live in folder (a game path ending in a separator) and that
+// made something of them.
+bool TreeHas(const GameObjectPtr& root, std::string_view folder, bool (*made)(const GameObject&)) {
+    std::vector<GameObjectPtr> all;
+    Collect(root, all);
+    for (const auto& object : all)
+        if (IEquals(object->ObjectDirectory(), folder) && made(*object)) return true;
+    return false;
+}
+
+bool Loaded(const GameObject&) { return true; }
+bool HasAnything(const GameObject& o) {
+    return !o.ObjStates().empty() || !o.AnimationStates().empty() || !o.SoundStates().empty() ||
+           !o.ScriptStates().empty();
+}
+bool HasStates(const GameObject& o) { return !o.ObjStates().empty(); }
+bool HasAnimations(const GameObject& o) { return !o.AnimationStates().empty(); }
+bool HasFrames(const GameObject& o) { return !o.AnimationFrames().empty(); }
+bool HasRegions(const GameObject& o) { return !o.RegionLists().empty(); }
+bool HasSounds(const GameObject& o) { return !o.SoundStates().empty(); }
+bool HasScripts(const GameObject& o) { return !o.ScriptStates().empty(); }
+bool HasChildren(const GameObject& o) { return !o.Children().empty(); }
+
+// A definition file of the dog room replaced by the input; the room is loaded and played. It reached its
+// reader when the object of the Owner folder, which reads the file, loaded and made something of it.
+template <const char* File, const char* Owner, bool (*Made)(const GameObject&)>
+bool DogRoomFile(std::string_view input) {
+    Session session;
+    session.Replace(File, input);
+    session.LoadGlobals();
+    auto room = session.Load(kDogRoom);
+    if (!room) return false;
+    const bool reached = TreeHas(room, Owner, Made);
+    Play(session, *room, 48);
+    return reached;
+}
 
 // The dog's second script replaced by the input, then run with every action a child can cause.
-void Script(std::string_view input) {
+bool Script(std::string_view input) {
     Session session;
     session.Replace(kDogScript, input);
     session.LoadGlobals();
     auto room = session.Load(kDogRoom);
-    if (!room) return;
+    if (!room) return false;
     // Held here: the script may remove the dog from its room, and the room's collections with it.
     const auto* found = room->Children().Find("dog");
     GameObjectPtr dog = found ? *found : nullptr;
-    if (!dog) return;
+    if (!dog) return false;
     const auto* named = dog->ScriptStates().Find("step1");
     std::shared_ptr<ScriptState> script = named ? *named : nullptr;
+    // Reached when the script parsed to a statement and ran.
+    const bool reached = script && script->m_ptrRoot;
     if (script) {
         for (const char* action : {"mouthmedicinemouseclick", "medicinemouseclick", "handmouseclick",
                                    "mouseclick", "gamewon", "gamelost", "nothing", ""}) {
@@ -275,18 +282,22 @@ void Script(std::string_view input) {
         }
     }
     Play(session, *room, 12);
+    return reached;
 }
 
 // Lines of messages to the dog room: "N:message" goes to the N-th object of the tree, "@x y action" is a
 // mouse action on the room, anything else goes to the room itself. Time moves 50 ms after each line.
-void Messages(std::string_view input) {
+bool Messages(std::string_view input) {
     Session session;
     session.LoadGlobals();
     auto room = session.Load(kDogRoom);
-    if (!room) return;
+    if (!room) return false;
     std::vector<GameObjectPtr> objects;
     Collect(room, objects);
+    // Reached when the room has objects besides itself and a line was delivered.
+    bool delivered = false;
     for (const std::string& line : Lines(input, 256)) {
+        delivered = delivered || !line.empty();
         if (!line.empty() && line[0] == '@') {
             auto words = SplitNonEmpty(line.substr(1), " ");
             if (words.size() >= 3)
@@ -301,6 +312,7 @@ void Messages(std::string_view input) {
         session.Tick(50);
     }
     session.Draw(*room);
+    return delivered && objects.size() > 1;
 }
 
 std::string ReadBack(const std::string& gamePath) {
@@ -309,17 +321,20 @@ std::string ReadBack(const std::string& gamePath) {
 
 // The saved game replaced by the input: read, applied to the dog room and saved again. What one save writes
 // must read back to the same save: a second round changes nothing.
-void SavedGame(std::string_view input) {
+bool SavedGame(std::string_view input) {
     Session session;
     session.Replace("\\userdata.txt", input);
     // What an earlier run saved must not stand in for a save that fails now.
     session.Remove("\\fuzzsave1.txt");
     session.Remove("\\fuzzsave2.txt");
     std::string first;
+    // Reached when the save was read into screen states and the dog room was loaded with them.
+    bool reached = false;
     {
         ScreenKeeper keeper;
         keeper.InitializeScreenKeeper("\\Info\\screens.txt", session.top, 0);
         keeper.LoadGame("userdata.txt");
+        reached = !keeper.Mementos().empty();
         if (auto room = keeper.GetScreen("dogroom")) {
             Play(session, *room, 4);
             Session::KeepPicturesWarm(room);
@@ -337,24 +352,153 @@ void SavedGame(std::string_view input) {
         std::fprintf(stderr, "A saved game read back and saved again came out different\n");
         std::abort();
     }
+    return reached;
 }
 
-// The settings files, separated by NUL bytes in the input (a missing part deletes its file): read as the
-// start-up reads them, saved, and read again to the same choices.
-void Settings(std::string_view input) {
+// The settings files of the copy replaced by the input.
+bool Settings(std::string_view input) {
+    Session session;
+    return RunSettings(input, [&session](const std::string& file, std::optional<std::string_view> bytes) {
+        if (bytes)
+            session.Replace(file, *bytes);
+        else
+            session.Remove(file);
+    });
+}
+
+// The light board's puzzle file replaced by the input: the board is started, pieces are placed and dragged
+// with every tool, the flows run, the board is reset and started again.
+bool Puzzle(std::string_view input) {
+    Session session;
+    session.Replace("\\Info\\Screens\\LightRoom\\Puzzle1\\Puzzle1.txt", input);
+    auto room = session.Load(kLightBoard);
+    if (!room) return false;
+    auto puzzle = FindKind<PuzzleObject>(room);
+    if (!puzzle) return false;
+    // Reached when the puzzle file gave the board pieces.
+    const bool reached = !puzzle->Pieces().empty();
+    for (int round = 0; round < 2; ++round) {
+        puzzle->HandleMessage("startpuzzle", nullptr);
+        for (int i = 0; i < 40; ++i) {
+            const auto gx = static_cast<int16_t>(i % 12), gy = static_cast<int16_t>((i * 5) % 8);
+            const int16_t x = static_cast<int16_t>(puzzle->GridToX(gx) + 24);
+            const int16_t y = static_cast<int16_t>(puzzle->GridToY(gy) + 24);
+            const std::string tool = kTools[static_cast<size_t>(i) % kTools.size()];
+            puzzle->UpdateGameObject(x, y, tool + "mouseover");
+            puzzle->UpdateGameObject(x, y, tool + (i % 2 ? "mouseclick" : "mousedown"));
+            session.Tick(50);
+            if (i % 10 == 0) session.Draw(*room);
+        }
+        puzzle->HandleMessage("resetpuzzle", nullptr);
+    }
+    Play(session, *room, 8);
+    return reached;
+}
+
+// A subgame screen played: started, the cursor swept with clicks while the game runs, stopped and restarted.
+// Returns what reached says of the play area once it is turned on; false when there is none.
+bool PlaySubgame(Session& session, const char* screen, bool (*reached)(const PlayAreaObject&)) {
+    auto room = session.Load(screen);
+    if (!room) return false;
+    auto area = FindKind<PlayAreaObject>(room);
+    if (!area) return false;
+    const bool result = reached(*area);
+    for (int round = 0; round < 2; ++round) {
+        area->HandleMessage("startgame", nullptr);
+        for (int i = 0; i < 120; ++i) {
+            const auto x = static_cast<int16_t>((i * 37) % 800);
+            const auto y = static_cast<int16_t>(300 + (i * 53) % 300);
+            area->UpdateGameObject(x, y, "handmouseover");
+            if (i % 4 == 0) area->UpdateGameObject(x, y, "handmouseclick");
+            session.Tick(50);
+            if (i % 20 == 0) session.Draw(*room);
+        }
+        area->HandleMessage("StopGame", nullptr);
+    }
+    return result;
+}
+
+constexpr std::array<const char*, 3> kSubgameScreens = {kShooterScreen, kBobblerScreen, kBlinkerScreen};
+
+// The first byte picks the game (Shooter, Bobbler, Blinker); the rest is its play-area data file.
+bool PlayArea(std::string_view input) {
+    if (input.empty()) return false;
+    const size_t game = static_cast<unsigned char>(input[0]) % kSubgameScreens.size();
+    static const std::array<const char*, 3> kAreaFiles = {
+        "\\Info\\Screens\\ShooterGame\\Fleet\\AreaData.txt",
+        "\\Info\\Screens\\BobblerGame\\Germs\\AreaData.txt",
+        "\\Info\\Screens\\BlinkerGame\\Bricks\\AreaData.txt"};
+    Session session;
+    session.Replace(kAreaFiles[game], input.substr(1));
+    // Reached when the area data named the area's data path.
+    return PlaySubgame(session, kSubgameScreens[game],
+                       [](const PlayAreaObject& a) { return !a.DataPath().empty(); });
+}
+
+// Reached when the cell list made the shooter's cells.
+bool CellList(std::string_view input) {
+    Session session;
+    session.Replace("\\Info\\ShooterGame\\CellList.txt", input);
+    return PlaySubgame(session, kShooterScreen, [](const PlayAreaObject& a) { return !a.Cells().empty(); });
+}
+
+// Reached when the formation file gave the shooter a formation.
+bool Formation(std::string_view input) {
+    Session session;
+    session.Replace("\\Info\\shooterdata.txt", input);
+    return PlaySubgame(session, kShooterScreen, [](const PlayAreaObject& a) {
+        const auto* shooter = dynamic_cast<const PlayAreaObject_Shtr*>(&a);
+        return shooter && !shooter->Formations().empty();
+    });
+}
+
+// A picture file as the display loads it for an object and as the photo wizard reads a photo.
+bool Picture(std::string_view input) {
+    Session session;
+    const std::string path = "\\Info\\FuzzPicture.bmp";
+    session.Replace(path, input);
+    // Reached when either reader made a picture of the input.
+    bool reached = false;
+    if (auto surface = session.display.LoadPictureSurface(GamePath + path)) {
+        reached = true;
+        Surface& back = session.display.BackSurface();
+        for (auto [x, y] : {std::pair{-7, -5}, {400, 300}, {790, 590}})
+            Blit(back, x, y, *surface, surface->Bounds(), Keying::SourceKey);
+    }
+    PhotoLoad photo = LoadPhoto(GamePath + path);
+    if (!photo.image.isNull()) {
+        reached = true;
+        platform::Picture picture = ToPicture(photo.image);
+        std::vector<PolygonLine> outline = {{2, 2, 40, 3}, {40, 3, 20, 44}, {20, 44, 2, 2}};
+        platform::Picture face = MakeFace(picture, outline);
+        (void)Resize(face, 32, 32);
+    }
+    return reached;
+}
+
+// Seed pickers: which files of the demo content start a target's corpus, and as what input.
+constexpr uintmax_t kLargestSeed = 64 * 1024;
+
+} // namespace
+
+const std::string& TreeFolder() { return Folder(); }
+
+bool RunSettings(std::string_view input,
+                 const std::function<void(const std::string&, std::optional<std::string_view>)>& put) {
     static const std::array<const char*, 7> kFiles = {
         "Personalize.txt", "DifficultyLevel.txt", "GraphicsMode.txt", "GameMode.txt",
         "maker.txt",       kCrashMarker,          "DialogMode.txt"};
-    Session session;
     size_t start = 0;
+    bool written = false;
     for (const char* file : kFiles) {
         if (start > input.size()) {
-            session.Remove(std::string("\\") + file);
+            put(std::string("\\") + file, std::nullopt);
             continue;
         }
         size_t end = input.find('\0', start);
         if (end == std::string_view::npos) end = input.size();
-        session.Replace(std::string("\\") + file, input.substr(start, end - start));
+        put(std::string("\\") + file, input.substr(start, end - start));
+        written = true;
         start = end + 1;
     }
     const bool safeMode = SafeMode;
@@ -384,112 +528,9 @@ void Settings(std::string_view input) {
     ColorDepth = depth;
     Maker = maker;
     ProductPageUrl = productPage;
+    // Reached when a settings file held a part of the input as the readers ran.
+    return written && platform::Files().FileExists(GamePath + "\\Personalize.txt");
 }
-
-// The light board's puzzle file replaced by the input: the board is started, pieces are placed and dragged
-// with every tool, the flows run, the board is reset and started again.
-void Puzzle(std::string_view input) {
-    Session session;
-    session.Replace("\\Info\\Screens\\LightRoom\\Puzzle1\\Puzzle1.txt", input);
-    auto room = session.Load(kLightBoard);
-    if (!room) return;
-    auto puzzle = FindKind<PuzzleObject>(room);
-    if (!puzzle) return;
-    for (int round = 0; round < 2; ++round) {
-        puzzle->HandleMessage("startpuzzle", nullptr);
-        for (int i = 0; i < 40; ++i) {
-            const auto gx = static_cast<int16_t>(i % 12), gy = static_cast<int16_t>((i * 5) % 8);
-            const int16_t x = static_cast<int16_t>(puzzle->GridToX(gx) + 24);
-            const int16_t y = static_cast<int16_t>(puzzle->GridToY(gy) + 24);
-            const std::string tool = kTools[static_cast<size_t>(i) % kTools.size()];
-            puzzle->UpdateGameObject(x, y, tool + "mouseover");
-            puzzle->UpdateGameObject(x, y, tool + (i % 2 ? "mouseclick" : "mousedown"));
-            session.Tick(50);
-            if (i % 10 == 0) session.Draw(*room);
-        }
-        puzzle->HandleMessage("resetpuzzle", nullptr);
-    }
-    Play(session, *room, 8);
-}
-
-// A subgame screen played: started, the cursor swept with clicks while the game runs, stopped and restarted.
-void PlaySubgame(Session& session, const char* screen) {
-    auto room = session.Load(screen);
-    if (!room) return;
-    auto area = FindKind<PlayAreaObject>(room);
-    if (!area) return;
-    for (int round = 0; round < 2; ++round) {
-        area->HandleMessage("startgame", nullptr);
-        for (int i = 0; i < 120; ++i) {
-            const auto x = static_cast<int16_t>((i * 37) % 800);
-            const auto y = static_cast<int16_t>(300 + (i * 53) % 300);
-            area->UpdateGameObject(x, y, "handmouseover");
-            if (i % 4 == 0) area->UpdateGameObject(x, y, "handmouseclick");
-            session.Tick(50);
-            if (i % 20 == 0) session.Draw(*room);
-        }
-        area->HandleMessage("StopGame", nullptr);
-    }
-}
-
-constexpr std::array<const char*, 3> kSubgameScreens = {kShooterScreen, kBobblerScreen, kBlinkerScreen};
-
-// The first byte picks the game (Shooter, Bobbler, Blinker); the rest is its play-area data file.
-void PlayArea(std::string_view input) {
-    if (input.empty()) return;
-    const size_t game = static_cast<unsigned char>(input[0]) % kSubgameScreens.size();
-    static const std::array<const char*, 3> kAreaFiles = {
-        "\\Info\\Screens\\ShooterGame\\Fleet\\AreaData.txt",
-        "\\Info\\Screens\\BobblerGame\\Germs\\AreaData.txt",
-        "\\Info\\Screens\\BlinkerGame\\Bricks\\AreaData.txt"};
-    Session session;
-    session.Replace(kAreaFiles[game], input.substr(1));
-    PlaySubgame(session, kSubgameScreens[game]);
-}
-
-void CellList(std::string_view input) {
-    Session session;
-    session.Replace("\\Info\\ShooterGame\\CellList.txt", input);
-    PlaySubgame(session, kShooterScreen);
-}
-
-void Formation(std::string_view input) {
-    Session session;
-    session.Replace("\\Info\\shooterdata.txt", input);
-    PlaySubgame(session, kShooterScreen);
-}
-
-// A picture file as the display loads it for an object and as the photo wizard reads a photo.
-void Picture(std::string_view input) {
-    Session session;
-    const std::string path = "\\Info\\FuzzPicture.bmp";
-    session.Replace(path, input);
-    if (auto surface = session.display.LoadPictureSurface(GamePath + path)) {
-        Surface& back = session.display.BackSurface();
-        for (auto [x, y] : {std::pair{-7, -5}, {400, 300}, {790, 590}})
-            Blit(back, x, y, *surface, surface->Bounds(), Keying::SourceKey);
-    }
-    PhotoLoad photo = LoadPhoto(GamePath + path);
-    if (!photo.image.isNull()) {
-        platform::Picture picture = ToPicture(photo.image);
-        std::vector<PolygonLine> outline = {{2, 2, 40, 3}, {40, 3, 20, 44}, {20, 44, 2, 2}};
-        platform::Picture face = MakeFace(picture, outline);
-        (void)Resize(face, 32, 32);
-    }
-}
-
-// Seed pickers: which files of the demo content start a target's corpus, and as what input.
-constexpr uintmax_t kLargestSeed = 64 * 1024;
-
-bool NameEndsWith(const std::string& path, const std::string& ending) {
-    const std::string name = ToLower(fs::path(path).filename().string());
-    const std::string e = ToLower(ending);
-    return name.size() >= e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0;
-}
-
-} // namespace
-
-const std::string& TreeFolder() { return Folder(); }
 
 void PrepareTree(const std::string& gameDir) {
     if (!Folder().empty()) return;
@@ -513,31 +554,41 @@ void PrepareTree(const std::string& gameDir) {
             << "Arcade\r\n3\r\n1\r\nnothing\r\nnothing\r\nnothing\r\n";
     }
     RegisterEngineKinds();
+    PrepareFastWorld();
 }
 
 const std::vector<Target>& Targets() {
-    static const std::vector<Target> targets = {
-        {"object_file", {"object.txt"}, DogRoomFile<kObjectFile>},
-        {"data_file", {"data.txt"}, DogRoomFile<kDataFile>},
-        {"state_file", {"states.txt"}, DogRoomFile<kStateFile>},
-        {"animation_file", {"animations.txt", "anims.txt"}, DogRoomFile<kAnimationFile>},
-        {"frame_file", {"frames.txt"}, DogRoomFile<kFrameFile>},
-        {"region_file", {"regions.txt"}, DogRoomFile<kRegionFile>},
-        {"sound_file", {"sounds.txt"}, DogRoomFile<kSoundFile>},
-        {"script_list_file", {"scripts.txt"}, DogRoomFile<kScriptListFile>},
-        {"children_file", {"children.txt", "objects.txt"}, DogRoomFile<kChildrenFile>},
-        {"script",
-         {"step0.txt", "step1.txt", "step2.txt", "press.txt", "click.txt", "open.txt", "scroll.txt"},
-         Script},
-        {"messages", {}, Messages},
-        {"saved_game", {"userdata.txt"}, SavedGame},
-        {"settings", {}, Settings},
-        {"puzzle_file", {"puzzle1.txt"}, Puzzle},
-        {"play_area", {}, PlayArea},
-        {"cell_list", {"celllist.txt"}, CellList},
-        {"formation", {"shooterdata.txt"}, Formation},
-        {"picture", {".bmp", ".gif", ".jpg"}, Picture},
-    };
+    static const std::vector<Target> targets = [] {
+        std::vector<Target> all = {
+            {"object_file", {"object.txt"}, DogRoomFile<kObjectFile, kDogFolder, Loaded>},
+            {"data_file", {"data.txt"}, DogRoomFile<kDataFile, kDogFolder, HasAnything>},
+            {"state_file", {"states.txt"}, DogRoomFile<kStateFile, kDogFolder, HasStates>},
+            {"animation_file",
+             {"animations.txt", "anims.txt"},
+             DogRoomFile<kAnimationFile, kDogFolder, HasAnimations>},
+            {"frame_file", {"frames.txt"}, DogRoomFile<kFrameFile, kBackDoorFolder, HasFrames>},
+            {"region_file", {"regions.txt"}, DogRoomFile<kRegionFile, kBackDoorFolder, HasRegions>},
+            {"sound_file", {"sounds.txt"}, DogRoomFile<kSoundFile, kDogFolder, HasSounds>},
+            {"script_list_file", {"scripts.txt"}, DogRoomFile<kScriptListFile, kDogFolder, HasScripts>},
+            {"children_file",
+             {"children.txt", "objects.txt"},
+             DogRoomFile<kChildrenFile, kDogRoomFolder, HasChildren>},
+            {"script",
+             {"step0.txt", "step1.txt", "step2.txt", "press.txt", "click.txt", "open.txt", "scroll.txt"},
+             Script},
+            {"messages", {}, Messages},
+            {"saved_game", {"userdata.txt"}, SavedGame},
+            {"settings", {}, Settings},
+            {"puzzle_file", {"puzzle1.txt"}, Puzzle},
+            {"play_area", {}, PlayArea},
+            {"cell_list", {"celllist.txt"}, CellList},
+            {"formation", {"shooterdata.txt"}, Formation},
+            {"picture", {".bmp", ".gif", ".jpg"}, Picture},
+        };
+        for (Target& fast : FastTargets())
+            all.push_back(std::move(fast));
+        return all;
+    }();
     return targets;
 }
 

@@ -1,5 +1,8 @@
 // Every fuzz target replays its corpus: seeds from the demo content, the hand-made inputs and the reproducers
-// of everything the fuzzers ever found. Under ./scripts/test --asan the sanitizers check each run.
+// of everything the fuzzers ever found. Under ./scripts/test --asan the sanitizers check each run. A target
+// returns quietly when the room, object or file it feeds its input to does not load, so each replay also
+// checks that the target reached its reader for at least one input: otherwise a content change would turn
+// every replay into one that tests nothing.
 #include "harness.h"
 #include "temp_dir.h"
 
@@ -7,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace cb {
 namespace {
@@ -15,26 +19,35 @@ namespace fs = std::filesystem;
 
 std::string Bytes(const fs::path& path) { return tests::ReadBytes(path).value_or(""); }
 
-std::vector<fs::path> Kept(const std::string& folder, const std::string& target) {
+const fs::path kFuzzDir = fs::path(CB_SOURCE_DIR) / "fuzz";
+
+// The inputs kept in fuzz/<folder>/<target>, sorted; nullopt when the folder is missing. A name starting
+// with "." (the file that keeps an empty folder in git) is no input.
+std::optional<std::vector<fs::path>> Kept(const std::string& folder, const std::string& target) {
+    fs::path dir = kFuzzDir / folder / target;
+    if (!fs::is_directory(dir)) return std::nullopt;
     std::vector<fs::path> files;
-    fs::path dir = fs::path(CB_SOURCE_DIR) / "fuzz" / folder / target;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(dir, error))
-        if (entry.is_regular_file()) files.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+            files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
 }
 
 class FuzzReplay : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(FuzzReplay, CorpusAndReproducersRunClean) {
+TEST_P(FuzzReplay, CorpusAndReproducersRunCleanAndReachTheirReader) {
     fuzz::PrepareTree(CB_GAME_DIR);
     const fuzz::Target* target = fuzz::FindTarget(GetParam());
     ASSERT_NE(target, nullptr);
 
-    std::vector<fs::path> inputs = Kept("corpus", target->name);
-    for (const auto& file : Kept("regressions", target->name))
-        inputs.push_back(file);
+    // Both folders belong to every target: a missing one means its inputs were lost or misnamed.
+    auto corpus = Kept("corpus", target->name);
+    ASSERT_TRUE(corpus) << "fuzz/corpus/" << target->name << " is missing";
+    auto regressions = Kept("regressions", target->name);
+    ASSERT_TRUE(regressions) << "fuzz/regressions/" << target->name << " is missing";
+    std::vector<fs::path> inputs = *corpus;
+    inputs.insert(inputs.end(), regressions->begin(), regressions->end());
     // A spread of the content's seeds: enough to reach every reader's paths, few enough to stay quick.
     std::vector<std::string> seeds = fuzz::SeedFiles(*target, CB_GAME_DIR);
     std::sort(seeds.begin(), seeds.end());
@@ -43,10 +56,13 @@ TEST_P(FuzzReplay, CorpusAndReproducersRunClean) {
         inputs.emplace_back(seeds[i]);
     ASSERT_FALSE(inputs.empty()) << "no input for " << target->name;
 
+    size_t reached = 0;
     for (const auto& input : inputs) {
         SCOPED_TRACE(input.string());
-        target->run(Bytes(input));
+        if (target->run(Bytes(input))) ++reached;
     }
+    EXPECT_GT(reached, 0u) << target->name << " reached its reader for none of its " << inputs.size()
+                           << " inputs: what it loads around the input no longer loads";
     // An empty input and a cut-off line are the commonest damage.
     target->run("");
     target->run("\r\n\r");
@@ -59,7 +75,7 @@ TEST_P(FuzzReplay, EveryCutOfAWholeInputFinishes) {
     const fuzz::Target* target = fuzz::FindTarget(GetParam());
     ASSERT_NE(target, nullptr);
     std::vector<std::string> inputs;
-    for (const auto& file : Kept("corpus", target->name))
+    for (const auto& file : Kept("corpus", target->name).value_or(std::vector<fs::path>{}))
         inputs.push_back(Bytes(file));
     std::vector<std::string> seeds = fuzz::SeedFiles(*target, CB_GAME_DIR);
     std::sort(seeds.begin(), seeds.end());
@@ -78,6 +94,14 @@ TEST_P(FuzzReplay, EveryCutOfAWholeInputFinishes) {
         // The same cut in the middle of its last line.
         if (cuts[i] > 2) target->run(std::string_view(whole).substr(0, cuts[i] - 2));
     }
+}
+
+// A folder of kept inputs whose name is no target's is never replayed: a renamed target left it behind.
+TEST(FuzzFolders, NameKnownTargets) {
+    for (const char* folder : {"corpus", "regressions"})
+        for (const auto& entry : fs::directory_iterator(kFuzzDir / folder))
+            EXPECT_NE(fuzz::FindTarget(entry.path().filename().string()), nullptr)
+                << "fuzz/" << folder << "/" << entry.path().filename().string() << " names no fuzz target";
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn([] {
