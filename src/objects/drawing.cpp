@@ -8,6 +8,7 @@
 #include "text/eventlog.h"
 #include "text/strings.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
@@ -54,7 +55,8 @@ std::optional<FileStamp> StampOf(const std::string& path) {
     const auto time = std::filesystem::last_write_time(*real, error);
     const auto size = std::filesystem::file_size(*real, error);
     if (error) return std::nullopt;
-    return FileStamp{time.time_since_epoch().count(), static_cast<int64_t>(size)};
+    const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch());
+    return FileStamp{static_cast<int64_t>(since.count()), static_cast<int64_t>(size)};
 }
 
 CheckPictureFiles::CheckPictureFiles() : before_(checkStamps) { checkStamps = true; }
