@@ -5,6 +5,7 @@
 #include "display/display.h"
 #include "flow/gamelogic.h"
 #include "flow/screen.h"
+#include "frame_memcpy.h"
 #include "objects/drawing.h"
 #include "platform/headless/display_headless.h"
 
@@ -19,25 +20,8 @@ namespace {
 using namespace cb;
 
 // Seconds for one memcpy of a 32-bit 800 x 600 frame: the yardstick of every ratio below.
-double FrameMemcpySeconds() {
-    static const double seconds = [] {
-        std::vector<char> from(800 * 600 * 4, 1), to(800 * 600 * 4);
-        const int rounds = 400;
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < rounds; ++i) {
-            std::memcpy(to.data(), from.data(), from.size());
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
-    }();
-    return seconds;
-}
 
-void ReportRatio(benchmark::State& state) {
-    state.counters["x_frame_memcpy"] = benchmark::Counter(
-        FrameMemcpySeconds(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+void ReportRatio(benchmark::State& state) { bench::ReportFrameMemcpyRatio(state); }
 
 std::string Lines(std::initializer_list<std::string> lines) {
     std::string text;

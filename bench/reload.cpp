@@ -6,6 +6,7 @@
 #include "flow/gamelogic.h"
 #include "flow/gamestart.h"
 #include "flow/settings.h"
+#include "frame_memcpy.h"
 #include "objects/globals.h"
 #include "platform/files.h"
 #include "platform/headless/display_headless.h"
@@ -22,21 +23,6 @@
 namespace {
 
 using namespace cb;
-
-double FrameMemcpySeconds() {
-    static const double seconds = [] {
-        std::vector<char> from(800 * 600 * 4, 1), to(800 * 600 * 4);
-        const int rounds = 400;
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < rounds; ++i) {
-            std::memcpy(to.data(), from.data(), from.size());
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
-    }();
-    return seconds;
-}
 
 std::filesystem::path DemoGame() {
     if (const char* dir = std::getenv("CB_BENCH_GAME_DIR")) return dir;
@@ -93,8 +79,7 @@ void BM_ReloadDemoRoom(benchmark::State& state) {
             break;
         }
     }
-    state.counters["x_frame_memcpy"] = benchmark::Counter(
-        FrameMemcpySeconds(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    bench::ReportFrameMemcpyRatio(state);
 }
 BENCHMARK(BM_ReloadDemoRoom)->UseRealTime()->Unit(benchmark::kMillisecond);
 

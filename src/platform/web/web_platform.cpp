@@ -1,6 +1,8 @@
 // The page's clock, dialogs and shell, and the installation of the web services.
 #include "platform/web/web_platform.h"
 
+#include "text/strings.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -39,29 +41,7 @@ void WebClock::SetPaused(bool paused, double wallMs) {
     carried_ = 0;
 }
 
-std::string GameTextToUtf8(std::string_view text) {
-    // Windows-1252's 0x80 to 0x9F; the rest is Latin-1. Undefined bytes become U+FFFD.
-    static constexpr char16_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                           0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        uint32_t code = c < 0x80 ? c : (c < 0xA0 ? kHigh[c - 0x80] : c);
-        if (code < 0x80) {
-            out.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-    }
-    return out;
-}
+std::string GameTextToUtf8(std::string_view text) { return Windows1252ToUtf8(text); }
 
 Answer PageDialogs::Show(std::string_view title, std::string_view text, Buttons buttons) {
     const std::string shown = GameTextToUtf8(text);
