@@ -1,6 +1,7 @@
 // Pieces both kinds of fuzz target use: walking an object tree, the last layer above a screen, input lines.
 #pragma once
 
+#include "flow/screenkeeper.h"
 #include "objects/gameobject.h"
 #include "text/strings.h"
 
@@ -58,5 +59,11 @@ inline bool NameEndsWith(const std::string& path, const std::string& ending) {
 bool RunSettings(
     std::string_view input,
     const std::function<void(const std::string& gamePath, std::optional<std::string_view>)>& put);
+
+// The first save of a saved game (GamePath\fuzzsave1.txt, as it was written) read into again, saved once more
+// and released: the second save must be the same as first (an abort otherwise).
+void SaveAgainUnchanged(ScreenKeeper& again, const std::string& first);
+// A file of the game copy, "" when it cannot be read.
+std::string ReadBack(const std::string& gamePath);
 
 } // namespace cb::fuzz

@@ -455,10 +455,6 @@ bool Messages(std::string_view input) {
     return delivered > 0;
 }
 
-std::string ReadBack(const std::string& gamePath) {
-    return platform::Files().ReadAllBytes(GamePath + gamePath).value_or("");
-}
-
 // The saved game read into a screen keeper with the game's catalogue (no screen is loaded), saved, read and
 // saved again: the two saves must be the same.
 bool SavedGame(std::string_view input) {
@@ -477,13 +473,7 @@ bool SavedGame(std::string_view input) {
         first = ReadBack("\\fuzzsave1.txt");
     }
     ScreenKeeper again = TheWorld().catalogue;
-    again.LoadGame("fuzzsave1.txt");
-    again.SaveGame("fuzzsave2.txt");
-    again.Release();
-    if (ReadBack("\\fuzzsave2.txt") != first) {
-        std::fprintf(stderr, "A saved game read back and saved again came out different\n");
-        std::abort();
-    }
+    SaveAgainUnchanged(again, first);
     return read;
 }
 

@@ -315,10 +315,6 @@ bool Messages(std::string_view input) {
     return delivered && objects.size() > 1;
 }
 
-std::string ReadBack(const std::string& gamePath) {
-    return platform::Files().ReadAllBytes(GamePath + gamePath).value_or("");
-}
-
 // The saved game replaced by the input: read, applied to the dog room and saved again. What one save writes
 // must read back to the same save: a second round changes nothing.
 bool SavedGame(std::string_view input) {
@@ -345,13 +341,7 @@ bool SavedGame(std::string_view input) {
     }
     ScreenKeeper again;
     again.InitializeScreenKeeper("\\Info\\screens.txt", session.top, 0);
-    again.LoadGame("fuzzsave1.txt");
-    again.SaveGame("fuzzsave2.txt");
-    again.Release();
-    if (ReadBack("\\fuzzsave2.txt") != first) {
-        std::fprintf(stderr, "A saved game read back and saved again came out different\n");
-        std::abort();
-    }
+    SaveAgainUnchanged(again, first);
     return reached;
 }
 
@@ -482,6 +472,20 @@ constexpr uintmax_t kLargestSeed = 64 * 1024;
 } // namespace
 
 const std::string& TreeFolder() { return Folder(); }
+
+std::string ReadBack(const std::string& gamePath) {
+    return platform::Files().ReadAllBytes(GamePath + gamePath).value_or("");
+}
+
+void SaveAgainUnchanged(ScreenKeeper& again, const std::string& first) {
+    again.LoadGame("fuzzsave1.txt");
+    again.SaveGame("fuzzsave2.txt");
+    again.Release();
+    if (ReadBack("\\fuzzsave2.txt") != first) {
+        std::fprintf(stderr, "A saved game read back and saved again came out different\n");
+        std::abort();
+    }
+}
 
 bool RunSettings(std::string_view input,
                  const std::function<void(const std::string&, std::optional<std::string_view>)>& put) {

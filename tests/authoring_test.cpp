@@ -30,16 +30,7 @@ const fs::path kSource = CB_SOURCE_DIR;
 const fs::path kMinimal = kSource / "content" / "minimal";
 const fs::path kGuide = kSource / "docs" / "authoring.md";
 
-// Lines without their ends (LF or CR LF), so a file compares equal however its lines end.
-Lines SplitLines(const std::string& text) {
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+using tests::SplitLines;
 
 Lines ReadLines(const fs::path& path) { return SplitLines(tests::ReadBytes(path).value_or("")); }
 

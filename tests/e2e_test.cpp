@@ -39,15 +39,7 @@ const std::string kPlayThrough = std::string(CB_SOURCE_DIR) + "/tests/e2e_playth
 
 std::string ReadText(const std::string& path) { return tests::ReadBytes(path).value_or(""); }
 
-Lines SplitLines(const std::string& text) {
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+using tests::SplitLines;
 
 // A copy of the demo game, so that the runs write their files into a folder of their own.
 class DemoGame : public ::testing::Test {

@@ -8,9 +8,8 @@
 #include "text/eventlog.h"
 #include "text/strings.h"
 
-#include <chrono>
-#include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 #include <unordered_map>
 
 namespace cb {
@@ -50,13 +49,10 @@ std::shared_ptr<Surface> SharedPicture(const std::string& path) {
 
 std::optional<FileStamp> StampOf(const std::string& path) {
     auto real = platform::Files().Resolve(path);
-    if (!real) return std::nullopt;
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(*real, error);
-    const auto size = std::filesystem::file_size(*real, error);
-    if (error) return std::nullopt;
-    const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch());
-    return FileStamp{static_cast<int64_t>(since.count()), static_cast<int64_t>(size)};
+    struct stat info {};
+    if (!real || ::stat(real->c_str(), &info) != 0) return std::nullopt;
+    return FileStamp{static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+                     static_cast<int64_t>(info.st_size)};
 }
 
 CheckPictureFiles::CheckPictureFiles() : before_(checkStamps) { checkStamps = true; }
