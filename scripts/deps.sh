@@ -15,6 +15,11 @@ if [ "${CB_WITH_WEB:-}" = 1 ]; then
     # browser its test drives.
     packages+=(emscripten libstb-dev ffmpeg chromium)
 fi
+if [ "${CB_WITH_PACKAGE:-}" = 1 ]; then
+    # The Debian package: Debian's packaging tools, what the package build needs beyond the above (the manual
+    # pages from --help, the icons from their SVG), and the checkers of the package and its desktop files.
+    packages+=(dpkg-dev debhelper fakeroot help2man librsvg2-bin lintian appstream desktop-file-utils)
+fi
 if [ "${CB_WITH_CLANG:-}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev llvm-14) # llvm-14: the symbolizer for readable findings
 fi
