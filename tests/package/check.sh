@@ -20,6 +20,8 @@ fail() {
     echo "package check FAILED: $*" >&2
     exit 1
 }
+# A command that fails outside a check of its own still says where.
+trap 'echo "package check FAILED: line $LINENO: $BASH_COMMAND" >&2' ERR
 for needed in "$deb" "$build/game/critterbet-play" "$build/game/Info" "$script"; do
     [ -e "$needed" ] || fail "$needed is missing (build the project first: ./scripts/test)"
 done
