@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev # only the blit benchmark links it, to compare against SDL's colour-key blit
     fonts-liberation2 xvfb xauth
+    xdotool # the test that clicks the real program through its windows in Xvfb
 )
 if [ "${CB_WITH_WEB:-}" = 1 ]; then
     # The browser build: the compiler, stb's picture decoders, FFmpeg's tool to convert the sounds, and the
