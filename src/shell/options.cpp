@@ -223,9 +223,11 @@ std::optional<std::string> RecordingProblem(const std::string& path) {
     if (MarkedReadOnly(st) || ::access(folder.c_str(), W_OK | X_OK) != 0)
         return "the folder " + folder + " is read-only";
     struct statvfs disk {};
-    if (::statvfs(folder.c_str(), &disk) == 0 &&
-        static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kLeastFreeBytes)
-        return "the disk holding " + folder + " is full";
+    if (::statvfs(folder.c_str(), &disk) == 0) {
+        const unsigned long long free = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+        if (free < kLeastFreeBytes)
+            return "the disk holding " + folder + " is full (" + std::to_string(free / 1024) + " KiB free)";
+    }
     return std::nullopt;
 }
 
