@@ -31,11 +31,11 @@ if [ "${1:-}" = --inside ]; then
         xdotool search --onlyvisible --name '^Pipwell$' > /dev/null || break
         sleep 0.2
     done
-    sleep 2
+    sleep 5 # generous: a click before the first frame is lost, and the test fails
     at 400 425                                      # Whiskers' Start button
-    sleep 1
-    at 165 455                                      # the fish on the floor: onto the tool bar
     sleep 2
+    at 165 455                                      # the fish on the floor: onto the tool bar
+    sleep 3
     kill -TERM "$pid"
     wait "$pid"
     exit $?
