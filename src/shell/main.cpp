@@ -9,6 +9,7 @@
 #include "platform/qt/gamewindow_qt.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/qt/stopsignals_qt.h"
+#include "shell/options.h"
 #include "shell/session.h"
 #include "shell/startup.h"
 
@@ -17,46 +18,28 @@
 
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
-
-namespace {
-
-constexpr const char* kUsage = "usage: critterbet [--record FILE] [--author]\n"
-                               "  --record FILE  write the session as a script for critterbet-play\n"
-                               "  --author       keys for a game's author: F2 objects, F3 screen, F5 reload\n"
-                               "                 (also with CRITTERBET_AUTHOR=1)\n";
-
-} // namespace
+#include <vector>
 
 int main(int argc, char** argv) {
+    // The command line is read before Qt opens the display, so --help and every mistake need none.
+    cb::ProgramOptions options;
+    const int startOrExit = cb::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc),
+                                                cb::platform::ProgramFolder(), options, std::cout, std::cerr);
+    if (startOrExit != cb::kStartGame) return startOrExit;
     QApplication app(argc, argv);
     QApplication::setApplicationName("Critterbet");
-    // What Qt did not take of the command line is the game's.
     cb::GameSession::Options sessionOptions;
-    const QStringList args = QApplication::arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == "--record" && i + 1 < args.size()) {
-            sessionOptions.recordFile = args[++i].toStdString();
-        } else if (args[i] == "--author") {
-            sessionOptions.author = true;
-        } else {
-            std::fputs(args[i] == "--help" || args[i] == "-h" ? kUsage
-                                                              : (std::string("critterbet: unknown option ") +
-                                                                 args[i].toStdString() + "\n" + kUsage)
-                                                                    .c_str(),
-                       stderr);
-            return args[i] == "--help" || args[i] == "-h" ? 0 : 2;
-        }
-    }
-    if (qEnvironmentVariable("CRITTERBET_AUTHOR") == "1") sessionOptions.author = true;
+    sessionOptions.recordFile = options.recordFile;
+    sessionOptions.author = options.author;
     if (sessionOptions.author) sessionOptions.checkScreen = cb::checker::ScreenErrors;
     // The start-up windows come and go; the program ends only when the game or a start-up window says so.
     QApplication::setQuitOnLastWindowClosed(false);
-    // The program folder is GamePath; the files the game writes go there, or to a per-user folder when it
-    // is read-only (an installed game).
-    std::string where =
-        cb::platform::ConfigureGameFolder(QCoreApplication::applicationDirPath().toStdString());
+    // The game's folder is GamePath; the files the game writes go there, or to a per-user folder when it is
+    // read-only (an installed game).
+    std::string where = cb::platform::ConfigureGameFolder(options.gameDir, options.defaultGameDir);
     std::fprintf(stderr, "critterbet: %s\n", where.c_str());
 
     cb::platform::QtPlatform platform;

@@ -2,6 +2,7 @@
 #include "player.h"
 
 #include "checker.h"
+#include "critterbet_version.h"
 #include "flow/authortools.h"
 #include "flow/gamelogic.h"
 #include "flow/gamestart.h"
@@ -476,7 +477,7 @@ Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostrea
     while (gamePath.size() > 1 && gamePath.back() == '/')
         gamePath.pop_back();
     // The same rule as the game's: a read-only game folder keeps the run's files in the per-user folder.
-    platform::ConfigureGameFolder(gamePath);
+    platform::ConfigureGameFolder(gamePath, options.defaultGameDir);
 
     Run run(options, trace, errors);
     if (!run.Launch()) {
@@ -539,21 +540,70 @@ Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostrea
     return result;
 }
 
+namespace {
+
+constexpr const char* kPlayerUsage =
+    "Usage: critterbet-play --game-dir DIR [--script FILE|-] [--shots DIR] [--seed N] [--monkey MS]\n";
+
+// The --help text, which the manual page is made from.
+std::string PlayerHelp() {
+    return std::string(kPlayerUsage) +
+           R"(Play a Critterbet game without a screen, on a clock of its own, from a script of
+what a player does, and print what happens as lines "GAME_MS KIND TEXT". The
+same script and seed give the same lines every time.
+
+Options:
+      --game-dir DIR  the game's folder, holding Info (required); the run reads
+                      and writes the saved game and settings there as the game
+                      does (in the per-user folder when DIR is read-only)
+      --script FILE   the script, one step a line ("-": standard input);
+                      without it the game starts and ends at once
+      --shots DIR     where "shot" steps write their pictures (default: here)
+      --seed N        the seed of every random source (default 1)
+      --monkey MS     random moves, clicks and waits for MS of game time
+                      instead of a script, checking the game after each step
+  -h, --help          show this help and exit
+      --version       show the version and exit
+
+Script steps: wait MS, move X Y, click X Y, press X Y, key NAME (escape,
+enter, space, tab, backspace, f1 to f12 or one character), answer yes|no|ok
+(to the next message box), shot NAME.png, reload, quit; "#" starts a comment.
+Trace kinds: screen, cursor, tools, message, msgbox, sound, write, reload,
+problem, end.
+
+Exit status:
+  0  the run went through
+  1  the game could not start, a step failed or the monkey found a fault
+  2  the command line or the script was wrong
+)";
+}
+
+} // namespace
+
 int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    static const char* kUsage =
-        "usage: critterbet-play --game-dir DIR [--script FILE|-] [--shots DIR] [--seed N] [--monkey MS]\n";
+    auto misuse = [&err](const std::string& what) {
+        err << "critterbet-play: " << what << '\n'
+            << kPlayerUsage << "Try 'critterbet-play --help' for more information.\n";
+        return 2;
+    };
     Options options;
+    // The game the player comes with keeps the per-user folder the game's own program gives it.
+    options.defaultGameDir = platform::DefaultGameFolder(platform::ProgramFolder());
     std::string scriptFile;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            out << kUsage;
+            out << PlayerHelp();
             return 0;
         }
-        if (i + 1 >= args.size()) {
-            err << "missing value after " << arg << '\n' << kUsage;
-            return 2;
+        if (arg == "--version") {
+            out << "critterbet-play " << kVersion << '\n';
+            return 0;
         }
+        if (arg != "--game-dir" && arg != "--script" && arg != "--shots" && arg != "--seed" &&
+            arg != "--monkey")
+            return misuse("unknown option " + arg);
+        if (i + 1 >= args.size()) return misuse("missing value after " + arg);
         const std::string& value = args[++i];
         if (arg == "--game-dir") {
             options.gameDir = value;
@@ -561,7 +611,7 @@ int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ost
             scriptFile = value;
         } else if (arg == "--shots") {
             options.shotsDir = value;
-        } else if (arg == "--seed" || arg == "--monkey") {
+        } else {
             auto number = ToDouble(value);
             if (!number || *number < 0 || *number != static_cast<double>(static_cast<int64_t>(*number)) ||
                 (arg == "--seed" && *number > UINT32_MAX)) {
@@ -572,15 +622,9 @@ int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ost
                 options.seed = static_cast<uint32_t>(*number);
             else
                 options.monkeyMs = static_cast<int64_t>(*number);
-        } else {
-            err << "unknown option " << arg << '\n' << kUsage;
-            return 2;
         }
     }
-    if (options.gameDir.empty()) {
-        err << kUsage;
-        return 2;
-    }
+    if (options.gameDir.empty()) return misuse("--game-dir DIR is required");
     if (!std::filesystem::is_directory(options.gameDir)) {
         err << "no game folder at " << options.gameDir << '\n';
         return 2;

@@ -65,7 +65,10 @@ std::optional<int> KeyCode(std::string_view name);
 std::optional<int> FunctionKeyNumber(std::string_view name);
 
 struct Options {
-    std::string gameDir;        // the game's folder: GamePath, holding Info and the settings files
+    std::string gameDir; // the game's folder: GamePath, holding Info and the settings files
+    // The game the programs come with, whose per-user folder is "critterbet" when it is read-only; other
+    // read-only games get one each. Empty: gameDir is that game.
+    std::string defaultGameDir;
     std::string shotsDir = "."; // where "shot" lines write their pictures
     uint32_t seed = 1;          // the seed of every random source
     // Random play instead of a script: moves, clicks and waits for this much game time, the game started
