@@ -3,6 +3,7 @@
 // text handed to the page. (The page as a whole is tests/web/e2e.py.)
 #include "platform/web/web_platform.h"
 #include "text/convert.h"
+#include "text/strings.h"
 
 #include <cmath>
 #include <cstdio>
@@ -271,8 +272,8 @@ void Text() {
         {"\x81", "\xEF\xBF\xBD"},
     };
     for (const Case& c : cases)
-        Check(GameTextToUtf8(c.game) == c.utf8,
-              std::string("game text '") + c.game + "' became '" + GameTextToUtf8(c.game) + "'");
+        Check(Windows1252ToUtf8(c.game) == c.utf8,
+              std::string("game text '") + c.game + "' became '" + Windows1252ToUtf8(c.game) + "'");
 }
 
 } // namespace

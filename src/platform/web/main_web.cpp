@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/web/web_platform.h"
 #include "shell/recorder.h"
+#include "text/strings.h"
 
 #include <emscripten.h>
 
@@ -32,7 +33,7 @@ constexpr double kStorageCheckMs = 250;
 
 std::string JsonString(std::string_view text) {
     std::string out = "\"";
-    for (char c : GameTextToUtf8(text)) {
+    for (char c : Windows1252ToUtf8(text)) {
         if (c == '"' || c == '\\') {
             out.push_back('\\');
             out.push_back(c);

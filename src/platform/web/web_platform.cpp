@@ -41,11 +41,9 @@ void WebClock::SetPaused(bool paused, double wallMs) {
     carried_ = 0;
 }
 
-std::string GameTextToUtf8(std::string_view text) { return Windows1252ToUtf8(text); }
-
 Answer PageDialogs::Show(std::string_view title, std::string_view text, Buttons buttons) {
-    const std::string shown = GameTextToUtf8(text);
-    const std::string heading = GameTextToUtf8(title);
+    const std::string shown = Windows1252ToUtf8(text);
+    const std::string heading = Windows1252ToUtf8(title);
     // The browser's own dialogs hold the page until they are answered, as a message box holds the game.
     int yes = EM_ASM_INT(
         {

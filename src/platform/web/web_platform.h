@@ -127,9 +127,6 @@ private:
     int64_t drawn_ = 0;
 };
 
-// The 8-bit game text (Windows-1252) as UTF-8, for the page.
-std::string GameTextToUtf8(std::string_view text);
-
 // Owns the page's services and installs them for its lifetime.
 class WebPlatform {
 public:
