@@ -7,6 +7,7 @@
 
 #include "platform/audio.h"
 #include "platform/display.h"
+#include "platform/frameconversion.h"
 #include "platform/gameclock.h"
 #include "platform/mixer.h"
 #include "platform/services.h"
@@ -103,7 +104,8 @@ public:
 
 private:
     DisplayInput input_;
-    std::vector<uint8_t> rgba_;
+    FrameConversion conversion_{kScreenRgbaBytes};
+    std::vector<uint32_t> rgba_; // the canvas's bytes R, G, B, A
     int64_t presented_ = 0;
     int64_t drawn_ = 0;
 };
