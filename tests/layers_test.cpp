@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -39,6 +38,18 @@ int LayerIndex(const std::string& folder) {
     return it == kLayers.end() ? -1 : static_cast<int>(it - kLayers.begin());
 }
 
+// What a line includes in quotes ("" when it includes nothing so).
+std::string QuotedInclude(const std::string& line) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return "";
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return "";
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || line[at] != '"') return "";
+    const size_t end = line.find('"', at + 1);
+    return end == std::string::npos ? "" : line.substr(at + 1, end - at - 1);
+}
+
 // The headers of the tools' libraries (tools/NAME/x.h): the programs may use them, nothing else may.
 std::set<std::string> ToolHeaders(const fs::path& tools) {
     std::set<std::string> headers;
@@ -55,7 +66,6 @@ TEST(Layers, EveryIncludeArrowPointsDownTheLayers) {
     const std::set<std::string> toolHeaders = ToolHeaders(fs::path(CB_SOURCE_DIR) / "tools");
     ASSERT_FALSE(toolHeaders.empty()) << "no tool library headers found";
 
-    const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::map<std::string, int> arrowsFrom; // per layer, so a layer whose files were never read shows
     std::set<std::pair<std::string, std::string>> upwardSeen;
     std::vector<std::string> problems;
@@ -74,9 +84,8 @@ TEST(Layers, EveryIncludeArrowPointsDownTheLayers) {
         int number = 0;
         for (std::string line; std::getline(in, line);) {
             ++number;
-            std::smatch match;
-            if (!std::regex_search(line, match, include)) continue;
-            const std::string target = match[1];
+            const std::string target = QuotedInclude(line);
+            if (target.empty()) continue;
             const std::string where = relative + ":" + std::to_string(number) + " includes " + target;
             ++arrowsFrom[from];
             const size_t slash = target.find('/');
