@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev
+    qt6-qpa-plugins # its VNC screen: the signal test plays the real program through it, with no display
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev # only the blit benchmark links it, to compare against SDL's colour-key blit

@@ -76,22 +76,6 @@ size_t LiveHeapBytes() {
 #endif
 }
 
-// One line of trace text: breaks would split an event over lines, and the game folder is left out so a run
-// in another folder gives the same trace (game paths keep their leading "\", written files are named
-// relative to the folder).
-std::string TraceText(std::string_view kind, std::string_view text, const std::string& gamePath) {
-    // A file written outside the game folder (a shot) keeps its whole path.
-    const bool inGame = !gamePath.empty() && text.size() > gamePath.size() && text.starts_with(gamePath) &&
-                        (text[gamePath.size()] == '/' || text[gamePath.size()] == '\\');
-    std::string out = gamePath.empty() ? std::string(text) : SF_replaceAll(text, gamePath, "");
-    if (kind == "write" && inGame)
-        while (!out.empty() && (out.front() == '/' || out.front() == '\\'))
-            out.erase(0, 1);
-    for (char& c : out)
-        if (c == '\r' || c == '\n') c = ' ';
-    return out;
-}
-
 // Random play: where the monkey moves, clicks and presses next.
 class Monkey {
 public:
@@ -466,6 +450,19 @@ std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string&
         steps.push_back(std::move(step));
     }
     return steps;
+}
+
+std::string TraceText(std::string_view kind, std::string_view text, const std::string& gamePath) {
+    // A file written outside the game folder (a shot) keeps its whole path.
+    const bool inGame = !gamePath.empty() && text.size() > gamePath.size() && text.starts_with(gamePath) &&
+                        (text[gamePath.size()] == '/' || text[gamePath.size()] == '\\');
+    std::string out = gamePath.empty() ? std::string(text) : SF_replaceAll(text, gamePath, "");
+    if (kind == "write" && inGame)
+        while (!out.empty() && (out.front() == '/' || out.front() == '\\'))
+            out.erase(0, 1);
+    for (char& c : out)
+        if (c == '\r' || c == '\n') c = ' ';
+    return out;
 }
 
 Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostream& trace,

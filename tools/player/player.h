@@ -91,6 +91,11 @@ struct Outcome {
     size_t heapPeak = 0;
 };
 
+// The text of one trace line: breaks would split an event over lines, and the game folder is left out so a
+// run in another folder gives the same trace (game paths keep their leading "\", written files are named
+// relative to the folder).
+std::string TraceText(std::string_view kind, std::string_view text, const std::string& gamePath);
+
 // Plays steps on the game in options.gameDir, writing the trace to trace ("<game ms> <kind> <text>" lines)
 // and problems to errors. Leaves the program's globals (GamePath, platform services) as it found them.
 Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostream& trace,
