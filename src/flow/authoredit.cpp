@@ -60,7 +60,7 @@ std::string PlacedByTheGame(const GameLogicLayer& layer, const Inspection& at) {
     const GameObject& object = *at.object;
     if (at.object == at.root) return "a screen stays where it is: move the objects on it";
     if (at.object == layer.Cursor()) return "the game moves the cursor with the mouse";
-    const GameObject* parent = object.ParentObject();
+    const GameObject* parent = at.parent.get();
     if (!parent) return "it has no parent that places it";
     if (const auto* screen = dynamic_cast<const ScreenObject*>(parent);
         screen && screen->IsToolBar() && IEquals(object.ObjectType, "tool"))
@@ -70,7 +70,7 @@ std::string PlacedByTheGame(const GameLogicLayer& layer, const Inspection& at) {
     const GameObjectPtr* kept = parent->Children().Find(object.ObjectName);
     if (!parent->Source().childLines.Find(object.ObjectName) || parent->Source().childrenFile.empty() ||
         !kept || *kept != at.object)
-        return parent->ObjectName + " makes and places it itself (no children file lists it)";
+        return "no children file places it (the game made it, or added it during play)";
     // The first frame shown moves the object to its own place; any frame placed by number stays there.
     std::vector<std::shared_ptr<AnimationFrame>> frames;
     if (!object.CurrentFrames().empty()) frames.push_back(object.CurrentFrames().front());
@@ -116,6 +116,7 @@ AuthorTools::Grip AuthorTools::GripAt(int x, int y, bool objectOnly) const {
                     grip.bottom = nearB && !grip.top;
                     grip.at.object = placed.object;
                     grip.at.root = placed.root;
+                    grip.at.parent = placed.parent;
                     grip.at.path = placed.path;
                     grip.at.names = placed.names;
                     grip.at.frame = rect;
@@ -176,7 +177,7 @@ AuthorTools::Grip AuthorTools::GripAt(int x, int y, bool objectOnly) const {
 
     grip.refusal = PlacedByTheGame(*layer, grip.at);
     if (!grip.refusal.empty()) return grip;
-    const GameObject& parent = *object.ParentObject();
+    const GameObject& parent = *grip.at.parent;
     const ChildLine& line = *parent.Source().childLines.Find(object.ObjectName);
     if (shared && !line.x && !line.y) {
         // Its line on this screen does not place it: its own preferences line does, for every screen.
@@ -324,7 +325,8 @@ void AuthorTools::Move(const Grip& grip, int dx, int dy) {
         edit.before.y = object.ypos;
         edit.after.y = Clamp16(object.ypos + dy);
     }
-    edit.what = "moved " + grip.at.path + " to " + Number(edit.after.x.value_or(object.xpos)) + "," +
+    edit.what = "moved " + grip.at.path + " from " + Number(object.xpos) + "," + Number(object.ypos) +
+                " to " + Number(edit.after.x.value_or(object.xpos)) + "," +
                 Number(edit.after.y.value_or(object.ypos));
     edit.screen = grip.at.root->ObjectName;
     edit.names = grip.at.names;
@@ -350,8 +352,11 @@ void AuthorTools::Resize(const Grip& grip, int dx, int dy) {
     const RegionBox box{Clamp16(l), Clamp16(t), Clamp16(r), Clamp16(b)};
     if (box == grip.box) return;
     Edit edit;
-    edit.what = "region '" + grip.at.region + "' of " + grip.at.path + " now " + Number(box.x1) + "," +
-                Number(box.y1) + " to " + Number(box.x2) + "," + Number(box.y2);
+    auto corners = [](const RegionBox& b) {
+        return Number(b.x1) + "," + Number(b.y1) + "-" + Number(b.x2) + "," + Number(b.y2);
+    };
+    edit.what = "region '" + grip.at.region + "' of " + grip.at.path + " from " + corners(grip.box) + " to " +
+                corners(box);
     edit.screen = grip.at.root->ObjectName;
     edit.names = grip.at.names;
     if (IsShared(grip.at.object)) edit.shared = grip.at.object->ObjectName;
@@ -422,7 +427,7 @@ bool AuthorTools::Write(Edit edit, const Grip& grip, const Change& change) {
     }
     notice_ = edit.what + "  (" + shown + " line " + Number(static_cast<int>(grip.line) + 1) + ")";
     Trace("edit", notice_);
-    Settle(edit, Direction::Redo);
+    Settle(edit, Direction::Redo, false);
     undo_.push_back(std::move(edit));
     redo_.clear();
     return true;
@@ -461,11 +466,11 @@ bool AuthorTools::Shift(Direction direction) {
     const Edit& moved = to.back();
     notice_ = std::string(direction == Direction::Undo ? "undone: " : "redone: ") + moved.what;
     Trace("edit", notice_);
-    Settle(moved, direction);
+    Settle(moved, direction, true);
     return true;
 }
 
-void AuthorTools::Settle(const Edit& edit, Direction direction) {
+void AuthorTools::Settle(const Edit& edit, Direction direction, bool check) {
     const auto layer = TheGameLogicLayer;
     if (!layer) return;
     const Placement& was = direction == Direction::Undo ? edit.after : edit.before;
@@ -496,7 +501,7 @@ void AuthorTools::Settle(const Edit& edit, Direction direction) {
                     walk(*entry.value);
             }
         } else if (IsLoadedScreen(*layer, edit.screen)) {
-            ReloadScreenChecked(edit.screen, problems);
+            ReloadScreenChecked(edit.screen, problems, check);
         } else if (layer->Keeper() && (now.x || now.y)) {
             // Not loaded: its saved state would put the object back where it stood when it is next shown.
             if (const auto* saved = layer->Keeper()->Mementos().Find(edit.screen)) {
@@ -507,6 +512,23 @@ void AuthorTools::Settle(const Edit& edit, Direction direction) {
                 }
                 if (at) follow(*at);
             }
+        }
+        // Other screens kept loaded that read the same files (an object folder several screens use) are
+        // loaded again too, so they show the change when they are next shown.
+        if (layer->Keeper()) {
+            std::vector<std::string> others;
+            for (const auto& entry : layer->Keeper()->Cache()) {
+                const GameObject& kept = *entry.value.m_ptrGameObject;
+                if (IEquals(kept.ObjectName, edit.screen)) continue;
+                for (const FileChange& file : edit.files)
+                    if (std::any_of(kept.Source().filesRead.begin(), kept.Source().filesRead.end(),
+                                    [&](const FileRead& read) { return IEquals(read.path, file.path); })) {
+                        others.push_back(kept.ObjectName);
+                        break;
+                    }
+            }
+            for (const std::string& name : others)
+                ReloadScreenChecked(name, problems, check);
         }
         for (const std::string& said : held.Problems())
             problems.push_back(said);

@@ -34,15 +34,15 @@ Rect FrameRect(const GameObject& object, const AnimationFrame& frame, int offset
 }
 
 namespace {
-void Walk(const GameObjectPtr& root, const GameObjectPtr& object, int offsetX, int offsetY,
-          const std::string& parentPath, std::vector<std::string>& names, const GameObject* skip,
+void Walk(const GameObjectPtr& root, const GameObjectPtr& parent, const GameObjectPtr& object, int offsetX,
+          int offsetY, const std::string& parentPath, std::vector<std::string>& names, const GameObject* skip,
           const std::function<void(const Placed&)>& each) {
     if (!object || !object->Visible || object.get() == skip) return;
     const std::string path = parentPath.empty() ? object->ObjectName : parentPath + "/" + object->ObjectName;
     if (object != root) names.push_back(object->ObjectName);
-    each(Placed{object, root, offsetX, offsetY, path, names});
+    each(Placed{object, root, parent, offsetX, offsetY, path, names});
     for (const GameObjectPtr& child : object->Children().Values())
-        Walk(root, child, object->xpos, object->ypos, path, names, skip, each);
+        Walk(root, object, child, object->xpos, object->ypos, path, names, skip, each);
     if (object != root) names.pop_back();
 }
 } // namespace
@@ -53,7 +53,7 @@ void WalkShown(const GameLogicLayer& layer, const std::function<void(const Place
     if (layer.ExitOnDemand() && layer.CursorsScreen()) trees.push_back(layer.CursorsScreen());
     for (const GameObjectPtr& tree : trees) {
         std::vector<std::string> names;
-        Walk(tree, tree, 0, 0, "", names, layer.Cursor().get(), each);
+        Walk(tree, nullptr, tree, 0, 0, "", names, layer.Cursor().get(), each);
     }
 }
 
@@ -163,6 +163,7 @@ Inspection InspectAt(const GameLogicLayer& layer, int x, int y) {
             found.object = at.object;
             found.path = at.path;
             found.root = at.root;
+            found.parent = at.parent;
             found.names = at.names;
             found.frame = rect;
             found.drawn = frame;
@@ -248,9 +249,18 @@ bool AuthorTools::ReloadWhat(bool onlyChanged) {
                 }
             }
         }
+        // The tool bar, the cursor layer and the screens kept loaded for a return whose files changed, and
+        // the screen shown.
         std::vector<GameObjectPtr> screens;
         for (const GameObjectPtr& screen : {layer->ToolsScreen(), layer->CursorsScreen()})
             if (screen && AnyChanged(screen->Source().filesRead)) screens.push_back(screen);
+        if (layer->Keeper())
+            for (const auto& entry : layer->Keeper()->Cache()) {
+                const GameObjectPtr& kept = entry.value.m_ptrGameObject;
+                if (kept != layer->CurrentScreen() && kept != layer->ToolsScreen() &&
+                    kept != layer->CursorsScreen() && AnyChanged(kept->Source().filesRead))
+                    screens.push_back(kept);
+            }
         if (!onlyChanged || AnyChanged(layer->CurrentScreen()->Source().filesRead))
             screens.push_back(layer->CurrentScreen());
         for (const GameObjectPtr& screen : screens)
@@ -268,7 +278,8 @@ bool AuthorTools::ReloadWhat(bool onlyChanged) {
     return false;
 }
 
-bool AuthorTools::ReloadScreenChecked(const std::string& name, std::vector<std::string>& problems) {
+bool AuthorTools::ReloadScreenChecked(const std::string& name, std::vector<std::string>& problems,
+                                      bool check) {
     const auto layer = TheGameLogicLayer;
     if (!layer) return false;
     std::vector<std::string> found;
@@ -277,7 +288,7 @@ bool AuthorTools::ReloadScreenChecked(const std::string& name, std::vector<std::
         // Deleted, or its folder renamed away: there is nothing to load, so nothing to ask about.
         found.push_back(Shown(GamePath + info->m_strScreenFilePath) + ": the file of the screen '" + name +
                         "' is gone (deleted, or its folder renamed)");
-    } else if (check_) {
+    } else if (check_ && check) {
         found = check_(name);
     }
     if (found.empty() && !layer->ReloadScreen(name))

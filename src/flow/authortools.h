@@ -30,8 +30,9 @@ using SharedCheck = std::function<std::vector<std::string>()>;
 // The object under a point, as the author tools describe it.
 struct Inspection {
     GameObjectPtr object;
-    std::string path;                      // "screen/parent/child"
-    GameObjectPtr root;                    // the screen, tool bar or cursor layer it is drawn in
+    std::string path;     // "screen/parent/child"
+    GameObjectPtr root;   // the screen, tool bar or cursor layer it is drawn in
+    GameObjectPtr parent; // the object it is drawn in (a shared object's own parent may be another screen's)
     std::vector<std::string> names;        // the names from below the root down to the object
     Rect frame;                            // the drawn frame under the point, in screen coordinates
     std::shared_ptr<AnimationFrame> drawn; // that frame
@@ -151,13 +152,16 @@ private:
     using Change = std::function<std::optional<std::string>(std::string_view bytes, std::string& error)>;
 
     bool ReloadWhat(bool onlyChanged);
-    // Checks a loaded screen and loads it again; false, its problems added to problems, when it stays.
-    bool ReloadScreenChecked(const std::string& name, std::vector<std::string>& problems);
+    // Checks a loaded screen (unless it was just checked) and loads it again; false, its problems added to
+    // problems, when it stays.
+    bool ReloadScreenChecked(const std::string& name, std::vector<std::string>& problems, bool check = true);
     void Move(const Grip& grip, int dx, int dy);
     void Resize(const Grip& grip, int dx, int dy);
     bool Write(Edit edit, const Grip& grip, const Change& change);
     bool Shift(Direction direction);
-    void Settle(const Edit& edit, Direction direction);
+    // Loads again what the edit's files make (checked first unless check is false) and brings the saved
+    // state to where the files now put the object.
+    void Settle(const Edit& edit, Direction direction, bool check);
     void Refuse(const std::string& why);
     const FileRead* LoadedStamp(const std::string& path, const GameObjectPtr& root) const;
     void SetEditing(bool on);

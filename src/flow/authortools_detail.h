@@ -28,6 +28,7 @@ Rect FrameRect(const GameObject& object, const AnimationFrame& frame, int offset
 struct Placed {
     const GameObjectPtr& object;
     const GameObjectPtr& root;
+    const GameObjectPtr& parent; // the object it is drawn in; none for the root (a shared object has many)
     int offsetX;
     int offsetY;
     const std::string& path; // "screen/parent/child"

@@ -24,7 +24,8 @@ namespace {
 
 constexpr const char* kUsage = "usage: critterbet [--record FILE] [--author]\n"
                                "  --record FILE  write the session as a script for critterbet-play\n"
-                               "  --author       keys for a game's author: F2 objects, F3 screen, F5 reload\n"
+                               "  --author       keys for a game's author: F2 objects, F3 screen, F4 edit,\n"
+                               "                 F5 reload\n"
                                "                 (also with CRITTERBET_AUTHOR=1)\n";
 
 } // namespace
@@ -50,7 +51,10 @@ int main(int argc, char** argv) {
         }
     }
     if (qEnvironmentVariable("CRITTERBET_AUTHOR") == "1") sessionOptions.author = true;
-    if (sessionOptions.author) sessionOptions.checkScreen = cb::checker::ScreenErrors;
+    if (sessionOptions.author) {
+        sessionOptions.checkScreen = cb::checker::ScreenErrors;
+        sessionOptions.checkShared = cb::checker::SharedErrors;
+    }
     // The start-up windows come and go; the program ends only when the game or a start-up window says so.
     QApplication::setQuitOnLastWindowClosed(false);
     // The program folder is GamePath; the files the game writes go there, or to a per-user folder when it

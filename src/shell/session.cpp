@@ -53,6 +53,7 @@ bool GameSession::Start(std::function<void()> onExit) {
     hooks.wrapInput = [this](platform::DisplayInput game) { return Wrap(std::move(game)); };
     hooks.author = options_.author;
     hooks.checkScreen = options_.checkScreen;
+    hooks.checkShared = options_.checkShared;
     // However the session ends (the quit dialog, a signal, the window closed), the recording reaches the
     // game time of the end, so the replay runs up to the same moment.
     auto ended = [this, onExit = std::move(onExit)] {
@@ -67,7 +68,7 @@ bool GameSession::Start(std::function<void()> onExit) {
     }
     platform_.timers.Resync();
     if (started && options_.author) {
-        std::fprintf(stderr, "critterbet: author keys: F2 objects, F3 screen, F5 reload\n");
+        std::fprintf(stderr, "critterbet: author keys: F2 objects, F3 screen, F4 edit, F5 reload\n");
         watcher_ = std::make_unique<QFileSystemWatcher>();
         reloadTimer_ = std::make_unique<QTimer>();
         reloadTimer_->setSingleShot(true);
@@ -87,20 +88,23 @@ bool GameSession::Start(std::function<void()> onExit) {
 
 void GameSession::WatchScreenFolder() {
     if (!TheAuthorTools) return;
-    const std::string folder = TheAuthorTools->ScreenFolder();
-    if (folder == watchedFolder_) return;
-    watchedFolder_ = folder;
+    const std::vector<std::string> folders = TheAuthorTools->WatchedFolders();
+    if (folders == watchedFolders_) return;
+    watchedFolders_ = folders;
     if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
     if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
-    if (folder.empty()) return;
-    // The folder and the folders in it (files added, removed or renamed over) and every file in them
-    // (written in place).
-    const QString root = QString::fromStdString(folder);
-    QStringList paths{root};
-    QDirIterator entries(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (entries.hasNext())
-        paths.append(entries.next());
-    watcher_->addPaths(paths);
+    // The folders of the screen and of what every screen shares, the folders in them (files added, removed
+    // or renamed over) and every file in them (written in place).
+    QStringList paths;
+    for (const std::string& folder : folders) {
+        const QString root = QString::fromStdString(folder);
+        paths.append(root);
+        QDirIterator entries(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            paths.append(entries.next());
+    }
+    if (!paths.isEmpty()) watcher_->addPaths(paths);
 }
 
 void GameSession::ReloadChangedScreen() {
@@ -108,15 +112,18 @@ void GameSession::ReloadChangedScreen() {
     platform_.timers.CatchUp();
     {
         platform::GameClock::Hold hold(platform_.timers);
-        if (TheAuthorTools->Reload())
-            std::fprintf(stderr, "critterbet: reloaded the screen from %s\n", watchedFolder_.c_str());
-        else
+        // Only what changed: a file the game or the edit mode wrote itself and loaded already is left alone.
+        if (TheAuthorTools->ReloadChanged()) {
+            for (const std::string& name : TheAuthorTools->Reloaded())
+                std::fprintf(stderr, "critterbet: reloaded %s\n", name.c_str());
+        } else {
             for (const std::string& problem : TheAuthorTools->Problems())
                 std::fprintf(stderr, "critterbet: %s\n", problem.c_str());
+        }
     }
     // An editor that saves by writing a new file and renaming it over the old one leaves the watcher
-    // without the file: watch the folder's files afresh.
-    watchedFolder_.clear();
+    // without the file: watch the folders' files afresh.
+    watchedFolders_.clear();
     WatchScreenFolder();
 }
 

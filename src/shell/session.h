@@ -26,6 +26,7 @@ public:
         // of its files changes; reloads are checked with checkScreen.
         bool author = false;
         std::function<std::vector<std::string>(const std::string& screenName)> checkScreen;
+        std::function<std::vector<std::string>()> checkShared;
     };
     GameSession(platform::QtPlatform& platform, Options options);
     ~GameSession();
@@ -63,7 +64,7 @@ private:
     std::unique_ptr<QFileSystemWatcher> watcher_;
     std::unique_ptr<QTimer> watchTimer_;  // follows the screen shown to its folder
     std::unique_ptr<QTimer> reloadTimer_; // a moment after the last change, so a save of many files is one
-    std::string watchedFolder_;
+    std::vector<std::string> watchedFolders_;
     bool pauseWhenAway_ = true;
     bool paused_ = false;
 };
