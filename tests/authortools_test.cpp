@@ -366,6 +366,7 @@ struct LineCase {
     std::string children;    // the room's children file as the author wrote it
     std::string lampOwnLine; // the lamp's own preferences line
     std::string after;       // the children file after the lamp is dragged 40 right and 20 down
+    friend void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class EditLines : public EditFixture, public ::testing::WithParamInterface<LineCase> {};
@@ -485,6 +486,7 @@ struct RefusedCase {
     std::function<void()> then; // after entering the room
     std::pair<int, int> at;
     const char* why;
+    friend void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class EditRefusals : public EditFixture, public ::testing::WithParamInterface<RefusedCase> {};
@@ -649,6 +651,7 @@ struct ReloadProblemCase {
     std::function<void(const std::string& game)> breakIt;
     std::function<void(const std::string& game)> mendIt;
     const char* problem;
+    friend void PrintTo(const ReloadProblemCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ReloadProblems : public AuthorToolsFixture, public ::testing::WithParamInterface<ReloadProblemCase> {};
@@ -665,8 +668,11 @@ TEST_P(ReloadProblems, AreListedOverThePictureAndGoWithTheNextReload) {
     EXPECT_EQ(Pixel(320, 220), kLampLit); // the old screen, still playing
     EXPECT_NE(Pixel(10, 590), bottom);    // the list, at the bottom
 
+    // Mended, the next reload of what changed (the watcher's, a moment after the file came back) takes it,
+    // even when the file came back as it was.
     c.mendIt(dir.path());
-    Key(AuthorTools::kReloadKey);
+    EXPECT_TRUE(TheAuthorTools->ReloadChanged());
+    Wait(100);
     EXPECT_THAT(TheAuthorTools->Problems(), IsEmpty());
     EXPECT_EQ(Pixel(10, 590), bottom);
     EXPECT_EQ(Pixel(320, 220), kLampLit);

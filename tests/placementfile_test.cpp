@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace cb {
@@ -15,6 +16,7 @@ struct PlacementCase {
     size_t line;
     Placement placement;
     std::string after;
+    friend void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SetPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
@@ -103,6 +105,7 @@ struct RegionCase {
     std::string region;
     RegionBox box;
     std::string after;
+    friend void PrintTo(const RegionCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SetRegionTest : public ::testing::TestWithParam<RegionCase> {};

@@ -261,7 +261,9 @@ bool AuthorTools::ReloadWhat(bool onlyChanged) {
                     kept != layer->CursorsScreen() && AnyChanged(kept->Source().filesRead))
                     screens.push_back(kept);
             }
-        if (!onlyChanged || AnyChanged(layer->CurrentScreen()->Source().filesRead))
+        // A screen kept after problems is tried again: its files may be as they were when it loaded (a file
+        // put back), and then nothing looks changed.
+        if (!onlyChanged || !problems_.empty() || AnyChanged(layer->CurrentScreen()->Source().filesRead))
             screens.push_back(layer->CurrentScreen());
         for (const GameObjectPtr& screen : screens)
             keptOld = !ReloadScreenChecked(screen->ObjectName, problems) || keptOld;
