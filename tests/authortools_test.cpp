@@ -51,13 +51,13 @@ protected:
         GamePath = saved_;
     }
 
-    void Launch() {
+    void Launch(bool checked = true) {
         GamePath = dir.path();
         ReadMakerSettings();
         ReadSettings();
         LaunchHooks hooks;
         hooks.author = true;
-        hooks.checkScreen = checker::ScreenErrors;
+        if (checked) hooks.checkScreen = checker::ScreenErrors;
         ASSERT_TRUE(LaunchGame(
             display, nullptr, [this] { running = false; }, hooks));
         running = true;
@@ -304,6 +304,15 @@ protected:
         game.File(kChildren, {"<CurrentDirectory>\\lamp.txt xpos_300 ypos_200",
                               "<CurrentDirectory>\\back.txt xpos_600 ypos_400", roomLine});
         game.File(kIntroChildren, {"<CurrentDirectory>\\door.txt xpos_100 ypos_100", "GlobalObject_badge"});
+        // A second room that shows it too, which the saved game of an earlier run remembers with the badge.
+        game.File("\\Info\\screens.txt",
+                  {"\\Info\\Screens\\introscreen\\introscreen.txt", "\\Info\\Screens\\tools\\tools.txt",
+                   "\\Info\\Screens\\cursors\\cursors.txt", "\\Info\\Screens\\room1\\room1.txt",
+                   "\\Info\\Screens\\room2\\room2.txt"});
+        game.Object(
+            {"\\Info\\Screens\\room2", "hall", "room2", 0, 0, 0, {}, false, {"GlobalObject_badge"}, ""});
+        game.File("\\userdata.txt", {"begin", "begin", "room2", "default", "0", "0", "True", "begin", "badge",
+                                     "default", "500", "100", "True", "end", "end", "end"});
     }
 };
 
@@ -313,7 +322,7 @@ TEST_F(EditFixture, ADragMovesTheObjectInItsLineAndNoActionReachesTheGame) {
     display.PressMouse(640, 440);
     display.ReleaseMouse(640, 440);
     Drag(345, 225, 385, 245);
-    EXPECT_EQ(Screen(), "room1");
+    ASSERT_EQ(Screen(), "room1");
     EXPECT_EQ(Lamp()->CurrentState(), "default");
     EXPECT_EQ(Bytes(kChildren), "<CurrentDirectory>\\lamp.txt xpos_340 ypos_220\r\n"
                                 "<CurrentDirectory>\\back.txt xpos_600 ypos_400\r\n");
@@ -462,6 +471,12 @@ TEST_F(EditFixture, ASharedObjectsOwnLineMovesItOnEveryScreen) {
     EXPECT_EQ(FindGlobalObject("badge")->xpos, 540);
     EXPECT_EQ(FindGlobalObject("badge")->ypos, 130);
     EXPECT_EQ(Pixel(575, 165), kBadge);
+    // So does the room known only from the saved game, never loaded in this run.
+    ASSERT_FALSE(TheGameLogicLayer->Keeper()->Cache().Contains("room2"));
+    TheGameLogicLayer->HandleMessage("cs_room2", nullptr);
+    ASSERT_EQ(Screen(), "room2");
+    EXPECT_EQ(FindGlobalObject("badge")->xpos, 540);
+    EXPECT_EQ(FindGlobalObject("badge")->ypos, 130);
 }
 
 TEST_F(EditFixture, ASharedObjectPlacedByItsLineMovesOnThatScreenOnly) {
@@ -676,6 +691,17 @@ TEST_P(ReloadProblems, AreListedOverThePictureAndGoWithTheNextReload) {
     EXPECT_THAT(TheAuthorTools->Problems(), IsEmpty());
     EXPECT_EQ(Pixel(10, 590), bottom);
     EXPECT_EQ(Pixel(320, 220), kLampLit);
+}
+
+// Without the checker's look first, what the load itself meets is listed instead of shown in a box.
+TEST_F(AuthorToolsFixture, AFileTheLoadCannotFindIsListedNotShownInABox) {
+    Launch(false);
+    Click(150, 150);
+    ASSERT_EQ(Screen(), "room1");
+    std::filesystem::remove(dir.path() + "/Info/Screens/room1/back.txt");
+    Key(AuthorTools::kReloadKey);
+    EXPECT_THAT(platform.messages.shown, IsEmpty());
+    EXPECT_THAT(TheAuthorTools->Problems(), ElementsAre("Info/Screens/room1/back.txt: missing file"));
 }
 
 namespace fs = std::filesystem;
