@@ -337,7 +337,9 @@ std::vector<std::string> AuthorTools::WatchedFolders() const {
     // A folder inside another one watched already is watched with it.
     std::vector<std::string> kept;
     for (const std::string& folder : folders)
-        if (kept.empty() || !folder.starts_with(kept.back() + "/")) kept.push_back(folder);
+        if (std::none_of(kept.begin(), kept.end(),
+                         [&folder](const std::string& outer) { return folder.starts_with(outer + "/"); }))
+            kept.push_back(folder);
     return kept;
 }
 
