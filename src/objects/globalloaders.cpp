@@ -58,13 +58,47 @@ void LoadGlobalSoundStates(const ProgressTick& tick) {
     });
 }
 
+namespace {
+// Where each global script was read from, and what that read, while loads note their files.
+struct ScriptSource {
+    std::string path;
+    std::vector<FileRead> filesRead;
+};
+
+KeyedCollection<ScriptSource>& ScriptSources() {
+    static KeyedCollection<ScriptSource> sources;
+    return sources;
+}
+} // namespace
+
 void LoadGlobalScriptStates() {
+    ScriptSources().Clear();
     ForEachRecord("globalscriptstates.txt", 3, [&](const std::vector<std::string>& record) {
         auto script = std::make_shared<ScriptState>();
         script->Name = record[0];
-        script->Parse(ReadScriptLines(GamePath + ExpandOwn(record[1]), ExpandOwn));
+        ScriptSource source{GamePath + ExpandOwn(record[1]), {}};
+        {
+            FilesReadCollector collecting(source.filesRead);
+            script->Parse(ReadScriptLines(source.path, ExpandOwn));
+        }
+        if (RecordFilesRead) ScriptSources().Add(record[0], std::move(source));
         Register(Globals->GlobalScriptStates, record[0], script, "script");
     });
+}
+
+std::vector<std::string> ReloadChangedGlobalScripts() {
+    std::vector<std::string> reloaded;
+    for (auto& entry : ScriptSources()) {
+        ScriptSource& source = entry.value;
+        auto script = FindGlobalScriptState(entry.key);
+        if (!script || !AnyChanged(source.filesRead)) continue;
+        source.filesRead.clear();
+        FilesReadCollector collecting(source.filesRead);
+        // The objects that use it hold this very script: they all run the new lines from now on.
+        script->Parse(ReadScriptLines(source.path, ExpandOwn));
+        reloaded.push_back(entry.key);
+    }
+    return reloaded;
 }
 
 void LoadGlobalPictures() {

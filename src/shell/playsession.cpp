@@ -50,6 +50,7 @@ bool PlaySession::Launch(platform::DisplayDevice& device, ProgressView* progress
     hooks.wrapInput = [this](platform::DisplayInput game) { return Wrap(std::move(game)); };
     hooks.author = options_.author;
     hooks.checkScreen = options_.checkScreen;
+    hooks.checkShared = options_.checkShared;
     // However the game ends (the quit dialog, a signal, the window closed), the recording reaches the game
     // time of the end, so the replay runs up to the same moment.
     auto ended = [this, onExit = std::move(onExit)] {

@@ -26,9 +26,11 @@ public:
         // FILE.start beside the recording, for the replay to start from them too. A program whose files
         // stay where the player keeps them (the page's storage) says so here instead.
         std::string startingFilesNote;
-        // For a game's author: the author tools over the game, reloads checked with checkScreen.
+        // For a game's author: the author tools over the game, reloads checked with checkScreen (a screen)
+        // and checkShared (what every screen shares).
         bool author = false;
         std::function<std::vector<std::string>(const std::string& screenName)> checkScreen;
+        std::function<std::vector<std::string>()> checkShared;
         // A function key the program keeps for itself (the desktop's F12 screenshot), outside game time and
         // the recording: true when the program took it.
         std::function<bool(int number)> programKey;

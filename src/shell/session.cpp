@@ -41,7 +41,7 @@ bool GameSession::Start(std::function<void()> onExit) {
     platform::Files().SetWritesInBackground(true);
     const bool started = play_->Launch(*window_, progress_.get(), platform_.Seed(), std::move(onExit));
     if (started && TheAuthorTools) {
-        std::fprintf(stderr, "critterbet: author keys: F2 objects, F3 screen, F5 reload\n");
+        std::fprintf(stderr, "critterbet: author keys: F2 objects, F3 screen, F4 edit, F5 reload\n");
         watcher_ = std::make_unique<QFileSystemWatcher>();
         reloadTimer_ = std::make_unique<QTimer>();
         reloadTimer_->setSingleShot(true);
@@ -61,20 +61,23 @@ bool GameSession::Start(std::function<void()> onExit) {
 
 void GameSession::WatchScreenFolder() {
     if (!TheAuthorTools) return;
-    const std::string folder = TheAuthorTools->ScreenFolder();
-    if (folder == watchedFolder_) return;
-    watchedFolder_ = folder;
+    const std::vector<std::string> folders = TheAuthorTools->WatchedFolders();
+    if (folders == watchedFolders_) return;
+    watchedFolders_ = folders;
     if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
     if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
-    if (folder.empty()) return;
-    // The folder and the folders in it (files added, removed or renamed over) and every file in them
-    // (written in place).
-    const QString root = QString::fromStdString(folder);
-    QStringList paths{root};
-    QDirIterator entries(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (entries.hasNext())
-        paths.append(entries.next());
-    watcher_->addPaths(paths);
+    // The folders of the screen and of what every screen shares, the folders in them (files added, removed
+    // or renamed over) and every file in them (written in place).
+    QStringList paths;
+    for (const std::string& folder : folders) {
+        const QString root = QString::fromStdString(folder);
+        paths.append(root);
+        QDirIterator entries(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            paths.append(entries.next());
+    }
+    if (!paths.isEmpty()) watcher_->addPaths(paths);
 }
 
 void GameSession::ReloadChangedScreen() {
@@ -82,15 +85,18 @@ void GameSession::ReloadChangedScreen() {
     platform_.timers.CatchUp();
     {
         platform::GameClock::Hold hold(platform_.timers);
-        if (TheAuthorTools->Reload())
-            std::fprintf(stderr, "critterbet: reloaded the screen from %s\n", watchedFolder_.c_str());
-        else
+        // Only what changed: a file the game or the edit mode wrote itself and loaded already is left alone.
+        if (TheAuthorTools->ReloadChanged()) {
+            for (const std::string& name : TheAuthorTools->Reloaded())
+                std::fprintf(stderr, "critterbet: reloaded %s\n", name.c_str());
+        } else {
             for (const std::string& problem : TheAuthorTools->Problems())
                 std::fprintf(stderr, "critterbet: %s\n", problem.c_str());
+        }
     }
     // An editor that saves by writing a new file and renaming it over the old one leaves the watcher
-    // without the file: watch the folder's files afresh.
-    watchedFolder_.clear();
+    // without the file: watch the folders' files afresh.
+    watchedFolders_.clear();
     WatchScreenFolder();
 }
 

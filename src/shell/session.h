@@ -52,7 +52,7 @@ private:
     std::unique_ptr<QFileSystemWatcher> watcher_;
     std::unique_ptr<QTimer> watchTimer_;  // follows the screen shown to its folder
     std::unique_ptr<QTimer> reloadTimer_; // a moment after the last change, so a save of many files is one
-    std::string watchedFolder_;
+    std::vector<std::string> watchedFolders_;
 };
 
 } // namespace cb

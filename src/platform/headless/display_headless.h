@@ -51,9 +51,11 @@ public:
     // The player's part, in picture coordinates (handlers that are not set are skipped).
     void MoveMouse(int x, int y);
     void PressMouse(int x, int y, MouseButton button = MouseButton::Left);
+    void ReleaseMouse(int x, int y, MouseButton button = MouseButton::Left);
     void PressKey(int charCode);
     // F1 to F12.
     void PressFunctionKey(int number);
+    void PressEditKey(EditKey key, bool shift = false);
     void RequestClose();
 
 private:
