@@ -19,7 +19,8 @@ void LoadGlobalScriptStates();
 // note the files they read, for the author tools); the names of those read again.
 std::vector<std::string> ReloadChangedGlobalScripts();
 void LoadGlobalPictures();
-void LoadGlobalGameObjects(int32_t surface, const std::shared_ptr<MessageTarget>& logicLayer, const ProgressTick& tick = {});
+void LoadGlobalGameObjects(int32_t surface, const std::shared_ptr<MessageTarget>& logicLayer,
+                           const ProgressTick& tick = {});
 void LoadGlobalHotspotObjects(int32_t surface, const std::shared_ptr<MessageTarget>& logicLayer,
                               const ProgressTick& tick = {});
 
