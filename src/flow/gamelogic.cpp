@@ -462,6 +462,8 @@ void GameLogicLayer::SaveProgress() {
     // Written whole at every screen change, so a crash or a power cut loses at most the current screen;
     // after "resetgame" nothing is written, as at the stop.
     if (!m_bResetGame && m_ptrScreenKeeper) m_ptrScreenKeeper->SaveGame(kSavedGameFile, true);
+    // The hints given go with it, so a crash does not give them all again at the next start.
+    if (HelpHintFlags() != m_strHintsSaved) WriteHelpHints(true);
 }
 
 void GameLogicLayer::ToolHandshake(const std::vector<std::string>& tokens) {
@@ -503,20 +505,33 @@ void GameLogicLayer::ReadHelpHints() {
     for (bool* flag : flags)
         *flag = false;
     std::string path = GamePath + "\\" + kHelpFile;
-    if (!DoesFileExist(path)) return;
-    // A short or damaged file gives the hints it holds; the rest count as not given.
-    std::vector<std::string> lines = ReadAllLines(path);
-    for (size_t i = 0; i < std::size(flags) && i < lines.size(); ++i)
-        *flags[i] = ToBool(lines[i]).value_or(false);
+    if (DoesFileExist(path)) {
+        // A short or damaged file gives the hints it holds; the rest count as not given.
+        std::vector<std::string> lines = ReadAllLines(path);
+        for (size_t i = 0; i < std::size(flags) && i < lines.size(); ++i)
+            *flags[i] = ToBool(lines[i]).value_or(false);
+    }
+    m_strHintsSaved = HelpHintFlags();
 }
 
-void GameLogicLayer::WriteHelpHints() {
+std::string GameLogicLayer::HelpHintFlags() const {
+    std::string flags;
+    for (bool flag :
+         {m_bHelpMedicalBook, m_bHelpPatientRoom, m_bHelpToolRoom, m_bHelpElevator, m_bHelpToolItem})
+        flags += flag ? '1' : '0';
+    return flags;
+}
+
+void GameLogicLayer::WriteHelpHints(bool inBackground) {
     auto file = OpenTextFileOrWarn(GamePath + "\\" + kHelpFile, kForWriting, true);
     if (!file) return;
     for (bool flag :
          {m_bHelpMedicalBook, m_bHelpPatientRoom, m_bHelpToolRoom, m_bHelpElevator, m_bHelpToolItem})
         file->WriteLine(BoolToText(flag));
-    if (!file->Close()) LogEvent("The help hints could not be saved", kError);
+    if (!(inBackground ? file->CloseInBackground() : file->Close()))
+        LogEvent("The help hints could not be saved", kError);
+    else
+        m_strHintsSaved = HelpHintFlags();
 }
 
 void GameLogicLayer::TurnOff() {

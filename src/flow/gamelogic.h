@@ -77,7 +77,9 @@ private:
     void SetToolsState(const std::string& state);
     void SendToCurrent(const std::string& message);
     void ReadHelpHints();
-    void WriteHelpHints();
+    // The hints given, one flag a line; at a screen change only when one was given since the last write.
+    void WriteHelpHints(bool inBackground = false);
+    std::string HelpHintFlags() const;
     void PlayMusic();
     void StopMusic();
 
@@ -102,6 +104,7 @@ private:
     bool m_bHelpToolRoom = false;
     bool m_bHelpElevator = false;
     bool m_bHelpToolItem = false;
+    std::string m_strHintsSaved; // HelpHintFlags as the file holds them
     bool m_bFloorDone = false;
     int32_t m_nDrawTimerID = 0;
     int32_t m_hTargetDC = 0;

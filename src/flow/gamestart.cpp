@@ -4,6 +4,7 @@
 #include "display/display.h"
 #include "flow/authortools.h"
 #include "flow/gamelogic.h"
+#include "flow/notice.h"
 #include "flow/screen.h"
 #include "flow/settings.h"
 #include "flow/soundcontrols.h"
@@ -91,6 +92,8 @@ bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::functi
     TheSoundControls = std::make_unique<SoundControls>();
     TheSoundControls->Start();
     TheDisplay->AddOverlay(&TheSoundControls->Indicator());
+    TheNotice = std::make_unique<NoticeLine>();
+    TheDisplay->AddOverlay(TheNotice.get());
     if (hooks.author) {
         TheAuthorTools = std::make_unique<AuthorTools>(hooks.checkScreen, hooks.checkShared);
         TheDisplay->AddOverlay(TheAuthorTools.get());
@@ -172,10 +175,12 @@ void ShutDownGame() {
     if (TheDisplay) {
         if (TheSoundControls) TheDisplay->RemoveOverlay(&TheSoundControls->Indicator());
         TheDisplay->RemoveOverlay(TheAuthorTools.get());
+        TheDisplay->RemoveOverlay(TheNotice.get());
         TheDisplay->Shutdown();
     }
     TheDisplay.reset();
     TheSoundControls.reset();
+    TheNotice.reset();
     TheAuthorTools.reset();
     if (auto exit = std::move(ExitHandler)) exit();
 }

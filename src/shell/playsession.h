@@ -64,11 +64,14 @@ public:
 private:
     platform::DisplayInput Wrap(platform::DisplayInput game);
     void KeepStartingFiles(const std::string& folder);
+    // Says on standard error and over the picture (once the game shows one) that the recording failed.
+    void RecordingFailed(const std::string& what);
     void UpdatePause();
 
     platform::GameClock& clock_;
     Options options_;
     SessionRecorder recorder_;
+    std::string unshownFailure_; // a recording failure from before the game had a picture to show it over
     std::unique_ptr<RecordingMessageBoxes> recordedBoxes_;
     platform::Services before_;
     bool running_ = false;

@@ -2,11 +2,14 @@
 #include "shell/session.h"
 
 #include "flow/authortools.h"
+#include "flow/notice.h"
 #include "platform/files.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QImageWriter>
+#include <QSaveFile>
 
 #include <cstdio>
 
@@ -15,11 +18,14 @@ namespace cb {
 GameSession::GameSession(platform::QtPlatform& platform, Options options) : platform_(platform) {
     options.programKey = [this](int number) {
         if (number != 12) return false;
-        const std::string path = SaveScreenshot();
-        if (!path.empty())
-            std::fprintf(stderr, "critterbet: screenshot %s\n", path.c_str());
-        else
-            std::fprintf(stderr, "critterbet: the screenshot could not be written\n");
+        const Screenshot shot = SaveScreenshot();
+        if (shot.error.empty()) {
+            std::fprintf(stderr, "critterbet: screenshot %s\n", shot.path.c_str());
+        } else {
+            const std::string what = "the screenshot " + shot.path + " could not be written: " + shot.error;
+            std::fprintf(stderr, "critterbet: %s\n", what.c_str());
+            ShowNotice("Not saved: " + what);
+        }
         return true;
     };
     play_ = std::make_unique<PlaySession>(platform_.timers, std::move(options));
@@ -100,16 +106,30 @@ void GameSession::ReloadChangedScreen() {
     WatchScreenFolder();
 }
 
-std::string GameSession::SaveScreenshot() {
-    if (!window_ || window_->Frame().isNull()) return "";
+Screenshot GameSession::SaveScreenshot() {
     const QString folder = QString::fromStdString(platform::Files().WritableFolder()) + "/screenshots";
-    if (!QDir().mkpath(folder)) return "";
-    const QString stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd-HHmmss");
-    QString path = folder + "/critterbet-" + stamp + ".png";
-    for (int n = 2; QFile::exists(path); ++n)
-        path = folder + "/critterbet-" + stamp + "-" + QString::number(n) + ".png";
-    if (!window_->Frame().save(path, "PNG")) return "";
-    return path.toStdString();
+    if (!window_ || window_->Frame().isNull()) return {folder.toStdString(), "there is no picture yet"};
+    return WriteScreenshot(window_->Frame(), folder, QDateTime::currentDateTime());
+}
+
+Screenshot WriteScreenshot(const QImage& frame, const QString& folder, const QDateTime& taken) {
+    if (!QDir().mkpath(folder)) return {folder.toStdString(), "the folder cannot be made"};
+    const QString stamp = taken.toString("yyyy-MM-dd-HHmmss");
+    QString path;
+    for (int n = 1; path.isEmpty() || QFile::exists(path); ++n)
+        path = folder + "/critterbet-" + stamp + "-" + QString::number(n).rightJustified(2, '0') + ".png";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {path.toStdString(), file.errorString().toStdString()};
+    QImageWriter writer(&file, "png");
+    if (!writer.write(frame)) {
+        // The writer's own error says "device error" when the disk is full; the file says what happened.
+        const QString reason =
+            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+        file.cancelWriting();
+        return {path.toStdString(), reason.toStdString()};
+    }
+    if (!file.commit()) return {path.toStdString(), file.errorString().toStdString()};
+    return {path.toStdString(), ""};
 }
 
 } // namespace cb
