@@ -58,6 +58,15 @@ foreach(file ${CB_WEB_PAGE_FILES})
                        DEPENDS ${file} VERBATIM)
     list(APPEND page_outputs ${CB_WEB_SITE}/${name})
 endforeach()
+# The page's icons (the tab's icon, the home screen's), into icons/.
+file(GLOB CB_WEB_ICON_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*)
+foreach(file ${CB_WEB_ICON_FILES})
+    get_filename_component(name ${file} NAME)
+    add_custom_command(OUTPUT ${CB_WEB_SITE}/icons/${name}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${file} ${CB_WEB_SITE}/icons/${name}
+                       DEPENDS ${file} VERBATIM)
+    list(APPEND page_outputs ${CB_WEB_SITE}/icons/${name})
+endforeach()
 add_custom_target(critterbet_page ALL DEPENDS ${page_outputs})
 
 # The web platform's own pieces, run under Node (one file: this Node fetches no wasm from a path):

@@ -1,5 +1,7 @@
-// The page around the game: the start-up windows, the canvas, the mouse and keys, full screen, and the
-// Web Audio output the game's mixer hands its sound to. Loaded before the game's content pack and program.
+// The page around the game: the loading bar, the start-up windows, the canvas, the mouse, touch and keys,
+// full screen, the notices (a failed load, storage that keeps nothing) and the Web Audio output the game's
+// mixer hands its sound to. It fetches the program and the content pack itself, so it can show how far they
+// are and say plainly when one of them does not arrive.
 'use strict';
 
 var Module = {
@@ -16,9 +18,10 @@ var Module = {
     var stage = document.getElementById('stage');
     var shade = document.getElementById('startup');
     var status = document.getElementById('status');
-    var windows = ['loading', 'prompt', 'safemode', 'agegroup', 'optionsmenu', 'ended'];
+    var windows = ['loading', 'failed', 'prompt', 'safemode', 'agegroup', 'optionsmenu', 'ended'];
     var state = null;
-    var playing = false;
+    var ready = false;   // the program runs and answers the page's calls
+    var playing = false; // the game is on the canvas
 
     function show(id) {
         shade.hidden = id === null;
@@ -38,6 +41,161 @@ var Module = {
     function choose(form, name, value) {
         form.querySelectorAll('input[name=' + name + ']').forEach(function (input) { input.checked = input.value === value; });
     }
+
+    // ---- A load that fails: a message a parent understands, the details on the console ----
+    var failed = false;
+    var kFailures = {
+        missing: 'A part of the game could not be found on this web site.',
+        network: 'The game stopped downloading before it was complete. Please check the internet connection.',
+        damaged: 'A part of the game arrived damaged.',
+        stopped: 'The game stopped unexpectedly.',
+    };
+    function Failure(kind, details) {
+        this.kind = kind;
+        this.details = details;
+    }
+    function fail(kind, details) {
+        console.error('critterbet: ' + details);
+        if (failed) return;
+        failed = true;
+        playing = false;
+        document.getElementById('failtext').textContent = kFailures[kind] || kFailures.stopped;
+        show('failed');
+    }
+    document.getElementById('tryagain').addEventListener('click', function () { location.reload(); });
+
+    // ---- Storage that keeps nothing: said once, over everything, until it is closed ----
+    var notices = {
+        unavailable: 'This browser does not let the game keep its progress (its storage is blocked or full). ' +
+                     'You can play, but the game will not remember it after the page is closed.',
+        write: 'The game could not save its progress just now: this browser\u2019s storage is blocked or full. ' +
+               'What is played from now on may be forgotten when the page is closed.',
+    };
+    Module.cbStorageTrouble = function (kind) {
+        document.getElementById('storagetext').textContent = notices[kind] || notices.write;
+        document.getElementById('storagenotice').hidden = false;
+        Module.cbStorageNotices = (Module.cbStorageNotices || 0) + 1;
+    };
+    document.getElementById('storageok').addEventListener('click', function () {
+        document.getElementById('storagenotice').hidden = true;
+        if (playing) canvas.focus();
+    });
+
+    // ---- Loading: the program and the content pack, with a bar that fills for both together ----
+    var meter = document.getElementById('meterfill');
+    var percent = document.getElementById('percent');
+    var loadingLine = document.getElementById('loadingline');
+    var parts = {};
+    function progress(name, received, total) {
+        parts[name] = { received: received, total: Math.max(total, received) };
+        var got = 0;
+        var all = 0;
+        Object.keys(parts).forEach(function (key) {
+            got += parts[key].received;
+            all += parts[key].total;
+        });
+        var shown = all > 0 ? Math.min(100, Math.floor(100 * got / all)) : 0;
+        meter.style.width = shown + '%';
+        percent.textContent = shown + '%';
+        Module.cbLoadedPercent = shown;
+    }
+
+    // The whole file, its progress told as it comes; a Failure when it is missing, cut short or not the
+    // size expected (expected 0: whatever the server says).
+    function download(name, expected) {
+        return fetch(name).catch(function (error) {
+            throw new Failure('network', name + ' could not be fetched: ' + error);
+        }).then(function (response) {
+            if (!response.ok) throw new Failure('missing', name + ': HTTP ' + response.status + ' ' + response.statusText);
+            // A compressed answer's length is not the file's: then only the expected size counts.
+            var length = response.headers.get('Content-Encoding') ? 0 : Number(response.headers.get('Content-Length')) || 0;
+            var total = expected || length;
+            var chunks = [];
+            var received = 0;
+            progress(name, 0, total);
+            var reader = response.body.getReader();
+            function next() {
+                return reader.read().then(function (part) {
+                    if (part.done) return;
+                    chunks.push(part.value);
+                    received += part.value.length;
+                    progress(name, received, total);
+                    return next();
+                });
+            }
+            return next().catch(function (error) {
+                throw new Failure('network', name + ' was cut short after ' + received + ' bytes: ' + error);
+            }).then(function () {
+                if (length && received !== length)
+                    throw new Failure('network', name + ' was cut short: ' + received + ' of ' + length + ' bytes');
+                if (expected && received !== expected)
+                    throw new Failure('damaged', name + ' has ' + received + ' bytes where ' + expected + ' were expected');
+                var whole = new Uint8Array(received);
+                var at = 0;
+                chunks.forEach(function (chunk) {
+                    whole.set(chunk, at);
+                    at += chunk.length;
+                });
+                return whole;
+            });
+        });
+    }
+
+    function text(name) {
+        return download(name, 0).then(function (bytes) { return new TextDecoder().decode(bytes); });
+    }
+
+    function runScript(code) {
+        var script = document.createElement('script');
+        script.text = code;
+        document.body.appendChild(script);
+    }
+
+    function load() {
+        var packLoader = null;
+        var program = null;
+        var pack = null;
+        var wasm = null;
+        text('game.data.js').then(function (code) {
+            packLoader = code;
+            var size = /"remote_package_size":\s*(\d+)/.exec(code);
+            if (!size) throw new Failure('damaged', 'game.data.js does not say how big the content pack is');
+            return Promise.all([download('critterbet.wasm', 0), download('game.data', Number(size[1])),
+                                text('critterbet.js')]);
+        }).then(function (files) {
+            wasm = files[0];
+            pack = files[1];
+            program = files[2];
+            loadingLine.textContent = 'Opening the hospital\u2026';
+            Module.getPreloadedPackage = function () {
+                var handed = pack.buffer;
+                pack = null;
+                return handed;
+            };
+            Module.instantiateWasm = function (imports, receive) {
+                WebAssembly.instantiate(wasm, imports).then(function (result) {
+                    receive(result.instance, result.module);
+                }).catch(function (error) {
+                    fail('damaged', 'critterbet.wasm could not be started: ' + error);
+                });
+                wasm = null;
+                return {};
+            };
+            runScript(packLoader);
+            runScript(program);
+        }).catch(function (error) {
+            if (error instanceof Failure) fail(error.kind, error.details);
+            else fail('stopped', 'loading: ' + (error && error.stack || error));
+        });
+    }
+    Module.onAbort = function (what) { fail('stopped', 'the program stopped: ' + what); };
+    // Before the program runs, any error of its scripts means it will not: said, not left black.
+    window.addEventListener('error', function (event) {
+        if (!ready) fail('stopped', 'while loading: ' + event.message);
+    });
+    window.addEventListener('unhandledrejection', function (event) {
+        if (!ready) fail('stopped', 'while loading: ' + event.reason);
+    });
 
     // ---- Sound: blocks of the game's mix scheduled one after the other on the page's audio clock ----
     var audio = null;
@@ -101,25 +259,65 @@ var Module = {
         context2d.putImageData(image, 0, 0);
         if (!Module.cbFirstFrameMs) {
             Module.cbFirstFrameMs = performance.now(); // since the page was opened
-            status.textContent = '';
         }
     };
     Module.cbShowCursor = function (visible) { canvas.style.cursor = visible ? 'default' : 'none'; };
 
-    // ---- Mouse and keys, in the picture's coordinates (the program maps them) ----
-    function mouse(kind, event) {
+    // ---- Mouse, touch and keys, in the picture's coordinates (the program maps them) ----
+    // kind 0 a move, 1 a press, 2 a release.
+    function pointer(kind, point, button) {
         if (!playing) return;
         var box = canvas.getBoundingClientRect();
         call('cb_mouse', null, ['number', 'number', 'number', 'number', 'number', 'number'],
-             [kind, event.clientX - box.left, event.clientY - box.top, box.width, box.height, event.button]);
+             [kind, point.clientX - box.left, point.clientY - box.top, box.width, box.height, button]);
     }
-    canvas.addEventListener('mousemove', function (event) { mouse(0, event); });
+    canvas.addEventListener('mousemove', function (event) { pointer(0, event, event.button); });
     canvas.addEventListener('mousedown', function (event) {
         canvas.focus();
-        mouse(1, event);
+        pointer(1, event, event.button);
         event.preventDefault();
     });
+    canvas.addEventListener('mouseup', function (event) { pointer(2, event, event.button); });
     canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+
+    // One finger is the mouse: it lands (a move there, then a press), moves, and lifts (a release). The
+    // browser's own gestures (swipe back, pull to refresh, zoom, the long-press menu) are kept off the game,
+    // and no mouse events are made up from the touches.
+    var finger = null;
+    function touchOf(event) {
+        for (var i = 0; i < event.changedTouches.length; i++)
+            if (event.changedTouches[i].identifier === finger) return event.changedTouches[i];
+        return null;
+    }
+    canvas.addEventListener('touchstart', function (event) {
+        event.preventDefault();
+        if (finger !== null) return; // a second finger is not a second mouse
+        var touch = event.changedTouches[0];
+        finger = touch.identifier;
+        canvas.focus();
+        pointer(0, touch, 0);
+        pointer(1, touch, 0);
+    }, { passive: false });
+    canvas.addEventListener('touchmove', function (event) {
+        event.preventDefault();
+        var touch = touchOf(event);
+        if (touch) pointer(0, touch, 0);
+    }, { passive: false });
+    function lifted(event) {
+        event.preventDefault();
+        var touch = touchOf(event);
+        if (!touch) return;
+        finger = null;
+        pointer(0, touch, 0);
+        pointer(2, touch, 0);
+    }
+    canvas.addEventListener('touchend', lifted, { passive: false });
+    canvas.addEventListener('touchcancel', lifted, { passive: false });
+    // Outside the canvas (the black bars, the start-up shade) a swipe must not leave the page either.
+    // (A start-up window taller than a small screen still scrolls.)
+    stage.addEventListener('touchmove', function (event) {
+        if (!event.target.closest('.window')) event.preventDefault();
+    }, { passive: false });
 
     function toggleFullScreen() {
         if (document.fullscreenElement) {
@@ -160,15 +358,26 @@ var Module = {
         event.preventDefault();
     });
 
-    // Hidden, the game pauses as the desktop game does when its window is left (unless PauseWhenAway.txt says Off).
+    // Hidden, the game pauses as the desktop game does when its window is left (unless PauseWhenAway.txt says
+    // Off). A hidden tab may be closed or thrown away with no time left to write IndexedDB: its files are kept
+    // in localStorage at once and written to IndexedDB while the page still lives.
     document.addEventListener('visibilitychange', function () {
-        if (Module.calledRun) call('cb_set_active', null, ['number'], [document.hidden ? 0 : 1]);
-        if (document.hidden && audio && audio.state === 'running') next = 0;
+        if (!ready) return;
+        call('cb_set_active', null, ['number'], [document.hidden ? 0 : 1]);
+        call('cb_set_hidden', null, ['number'], [document.hidden ? 1 : 0]);
+        if (document.hidden) {
+            if (audio && audio.state === 'running') next = 0;
+            Module.cbKeepForLeave();
+        } else {
+            Module.cbForgetLeave();
+        }
+        Module.cbPersist();
     });
-    // A closed tab or a page left: the game stop saves as closing the window does, and the storage is written.
+    // A closed tab or a page left: the game stop saves as closing the window does, and what it wrote is kept.
     window.addEventListener('pagehide', function (event) {
-        if (!Module.calledRun || event.persisted) return;
+        if (!ready || event.persisted) return;
         call('cb_stop');
+        Module.cbKeepForLeave();
         Module.cbPersist();
     });
 
@@ -192,6 +401,8 @@ var Module = {
     }
 
     Module.cbReady = function () {
+        if (failed) return;
+        ready = true;
         Module.cbReadyMs = performance.now(); // since the page was opened
         state = JSON.parse(call('cb_startup_state', 'string'));
         var website = document.getElementById('website');
@@ -200,7 +411,6 @@ var Module = {
         var support = document.getElementById('support');
         support.textContent = state.supportEmail;
         support.href = 'mailto:' + state.supportEmail;
-        if (Module.cbStorageError) status.textContent = 'The saved game could not be read from this browser: ' + Module.cbStorageError;
         show(state.safeModeQuestion ? 'safemode' : 'prompt');
         setTimeout(makeAudio, 0);
     };
@@ -250,6 +460,8 @@ var Module = {
         })();
     });
 
-    // The loader's progress ("Downloading data... (n/m)"), cleared when the program runs.
-    Module.setStatus = function (text) { status.textContent = text || ''; };
+    // The loading bar says how far the loading is; the runtime's own status lines are not for families.
+    Module.setStatus = function () {};
+
+    load();
 })();

@@ -31,7 +31,8 @@ EMSCRIPTEN_KEEPALIVE void cb_save_options() { program->SaveOptions(); }
 // The hand-over with the random seed given; 0 when the game could not start.
 EMSCRIPTEN_KEEPALIVE int cb_play(uint32_t seed) { return program->Play(seed) ? 1 : 0; }
 
-// The mouse over the canvas: kind 0 a move, 1 a press; x and y inside the canvas's box of width x height.
+// The mouse or a finger over the canvas: kind 0 a move, 1 a press, 2 a release; x and y inside the canvas's
+// box of width x height.
 EMSCRIPTEN_KEEPALIVE void cb_mouse(int kind, double x, double y, double width, double height, int button) {
     program->Mouse(kind, x, y, width, height, button);
 }
@@ -43,6 +44,9 @@ EMSCRIPTEN_KEEPALIVE void cb_function_key(int number) { program->FunctionKey(num
 EMSCRIPTEN_KEEPALIVE void cb_set_active(int active) { program->SetActive(active != 0); }
 // Holds game time where it is (1) or lets it go on (0), whatever the page's visibility says.
 EMSCRIPTEN_KEEPALIVE void cb_hold(int held) { program->Hold(held != 0); }
+// The page is out of sight (1) or back (0). A hidden tab may be thrown away by the browser without a word,
+// which is no crash: the crash marker says "Off" while the page is hidden and "On" again when it is back.
+EMSCRIPTEN_KEEPALIVE void cb_set_hidden(int hidden) { program->SetHidden(hidden != 0); }
 // The page goes away: the game stop (saved game, hints, crash marker "Off") as when the window closes.
 EMSCRIPTEN_KEEPALIVE void cb_stop() { program->Stop(); }
 

@@ -51,8 +51,9 @@ PlaySession::Options SessionOptions() {
 }
 
 std::string Configured(const std::string& gameFolder) {
+    // A read-only game folder is what a page always has: said on the console's plain log, not as a warning.
     const std::string where = platform::ConfigureGameFolder(gameFolder);
-    std::fprintf(stderr, "critterbet: %s\n", where.c_str());
+    std::printf("critterbet: %s\n", where.c_str());
     return platform::Files().WritableFolder();
 }
 
@@ -91,7 +92,9 @@ const char* WebProgram::StartUpState() {
     std::string json = "{";
     json.append("\"safeModeQuestion\":").append(Flag(state.safeModeQuestion));
     json.append(",\"ageGroupAsked\":").append(Flag(state.ageGroupAsked));
-    json.append(",\"difficulty\":").append(JsonString(state.difficulty));
+    // In safe mode the game plays "Easy" whatever the file says: the options show the level played.
+    json.append(",\"difficulty\":").append(JsonString(SafeMode ? "Easy" : state.difficulty));
+    json.append(",\"safeMode\":").append(Flag(SafeMode));
     json.append(",\"personalize\":").append(Flag(state.personalize));
     json.append(",\"webSite\":").append(JsonString(Maker.webSite));
     json.append(",\"makerName\":").append(JsonString(Maker.name));
@@ -106,6 +109,10 @@ void WebProgram::KeepSafeMode() { cb::KeepSafeMode(); }
 void WebProgram::AnswerAgeGroup(const std::string& difficulty) { cb::AnswerAgeGroup(difficulty); }
 
 void WebProgram::ConfirmOptions(const std::string& difficulty, bool personalize, bool reset) {
+    if (SafeMode && DifficultyWord(difficulty) != "Easy") {
+        SafeMode = false;
+        WriteSettingLine("GameMode.txt", "Normal");
+    }
     cb::ConfirmOptions(difficulty, personalize, reset);
 }
 
@@ -136,7 +143,8 @@ void WebProgram::Mouse(int kind, double x, double y, double width, double height
                                         : button == 1 ? platform::MouseButton::Middle
                                         : button == 2 ? platform::MouseButton::Right
                                                       : platform::MouseButton::Other;
-    if (input.mouseDown) input.mouseDown(at.x, at.y, which);
+    if (kind == 1 && input.mouseDown) input.mouseDown(at.x, at.y, which);
+    if (kind == 2 && input.mouseUp) input.mouseUp(at.x, at.y, which);
 }
 
 void WebProgram::Key(int code) {
@@ -145,6 +153,10 @@ void WebProgram::Key(int code) {
 
 void WebProgram::FunctionKey(int number) {
     if (play_.Running() && display_.Input().functionKey) display_.Input().functionKey(number);
+}
+
+void WebProgram::SetHidden(bool hidden) {
+    if (play_.Running()) WriteSettingLine(kCrashMarker, hidden ? "Off" : "On");
 }
 
 void WebProgram::Stop() {

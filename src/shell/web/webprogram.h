@@ -39,6 +39,8 @@ public:
     // The safe-mode question answered "Safe Mode".
     void KeepSafeMode();
     void AnswerAgeGroup(const std::string& difficulty);
+    // The options confirmed. In safe mode the options show "Easy", the level played; a parent who picks
+    // another level there leaves safe mode, so what Options shows is what the child plays.
     void ConfirmOptions(const std::string& difficulty, bool personalize, bool reset);
     // The start-up page closed without playing: the choices are kept, as the prompt's close does.
     void SaveOptions();
@@ -46,13 +48,17 @@ public:
     // session). False when the game could not start.
     bool Play(uint32_t seed);
 
-    // The mouse over the canvas: kind 0 a move, 1 a press (button 0 left, 1 middle, 2 right, as the page
-    // counts them); x and y inside a box of width x height showing the picture with its aspect kept.
+    // The mouse or a finger over the canvas: kind 0 a move, 1 a press, 2 a release (button 0 left, 1 middle,
+    // 2 right, as the page counts them); x and y inside a box of width x height showing the picture with its
+    // aspect kept.
     void Mouse(int kind, double x, double y, double width, double height, int button);
     void Key(int code);
     void FunctionKey(int number);
     void SetActive(bool active) { play_.SetActive(active); }
     void Hold(bool held) { play_.SetHeld(held); }
+    // The page is out of sight (true) or back (false): while a game runs, the crash marker says "Off" while
+    // hidden (the browser may discard a hidden tab, which is no crash) and "On" again when it is back.
+    void SetHidden(bool hidden);
     // The page goes away: the game stop, as when the window closes.
     void Stop();
 
