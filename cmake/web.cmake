@@ -31,6 +31,8 @@ target_compile_options(cb_platform_web PUBLIC -Wno-dollar-in-identifier-extensio
 # The page's program: the programs' shared code, and the page's own beside it in shell/web.
 cb_sources(WEB_PROGRAM_SOURCES shell/web)
 list(FILTER WEB_PROGRAM_SOURCES EXCLUDE REGEX "/main_web\\.cpp$")
+# The photo's picture work is the desktop wizard's own (its windows are the page's).
+list(APPEND WEB_PROGRAM_SOURCES ${CMAKE_SOURCE_DIR}/src/personalize/facecut.cpp)
 add_library(cb_program STATIC ${CB_PROGRAM_SOURCES} ${WEB_PROGRAM_SOURCES})
 target_link_libraries(cb_program PUBLIC cb_engine cb_platform_web)
 

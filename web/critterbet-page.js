@@ -18,7 +18,8 @@ var Module = {
     var stage = document.getElementById('stage');
     var shade = document.getElementById('startup');
     var status = document.getElementById('status');
-    var windows = ['loading', 'failed', 'prompt', 'safemode', 'agegroup', 'optionsmenu', 'ended'];
+    var windows = ['loading', 'failed', 'prompt', 'safemode', 'agegroup', 'optionsmenu', 'ended', 'photooutline',
+                   'photoplace', 'photodone', 'photoproblem'];
     var state = null;
     var ready = false;   // the program runs and answers the page's calls
     var playing = false; // the game is on the canvas
@@ -374,9 +375,11 @@ var Module = {
         Module.cbPersist();
     });
     // A closed tab or a page left: the game stop saves as closing the window does, and what it wrote is kept.
+    // Left at the start-up page, its choices are kept as closing the desktop's prompt keeps them.
     window.addEventListener('pagehide', function (event) {
         if (!ready || event.persisted) return;
-        call('cb_stop');
+        if (playing) call('cb_stop');
+        else if (!failed) call('cb_save_options');
         Module.cbKeepForLeave();
         Module.cbPersist();
     });
@@ -416,8 +419,148 @@ var Module = {
     };
 
     document.getElementById('play').addEventListener('click', playClicked);
+    // ---- The photo: a picture file or the camera, the face outlined, the head placed on the suit ----
+    var photoFile = document.getElementById('photofile');
+    var photoCanvas = document.getElementById('photocanvas');
+    var photoHint = document.getElementById('photohint');
+    var photoBitmap = null;
+    var photoScale = 1;
+    var outline = [];
+    var placed = { dx: 0, dy: 0 };
+    var kLargestPhoto = 2184; // the outline counts in 16-bit twips: a bigger photo is shrunk to this
+
+    function photoProblem(text) {
+        document.getElementById('photoproblemtext').textContent = text;
+        show('photoproblem');
+    }
     document.getElementById('photo').addEventListener('click', function () {
-        window.alert("Putting your child's photo in the game is not available in the browser yet.");
+        photoFile.value = '';
+        photoFile.click();
+    });
+    photoFile.addEventListener('change', function () {
+        var file = photoFile.files && photoFile.files[0];
+        if (!file) return;
+        createImageBitmap(file).then(function (bitmap) {
+            var scale = Math.min(1, kLargestPhoto / Math.max(bitmap.width, bitmap.height));
+            var width = Math.max(1, Math.round(bitmap.width * scale));
+            var height = Math.max(1, Math.round(bitmap.height * scale));
+            var canvas2 = document.createElement('canvas');
+            canvas2.width = width;
+            canvas2.height = height;
+            var drawing = canvas2.getContext('2d');
+            drawing.drawImage(bitmap, 0, 0, width, height);
+            var pixels = drawing.getImageData(0, 0, width, height).data;
+            var at = call('cb_photo_buffer', 'number', ['number'], [pixels.length]);
+            HEAPU8.set(pixels, at);
+            if (!call('cb_photo_chosen', 'number', ['number', 'number'], [width, height])) throw new Error('not taken');
+            photoBitmap = canvas2;
+            outline = [];
+            startOutline();
+        }).catch(function (error) {
+            console.log('critterbet: the photo ' + file.name + ' could not be read:', error);
+            photoProblem('\u201c' + file.name + '\u201d is not a picture that can be used. Please choose a photo ' +
+                         '(for example a JPEG or PNG file from the camera).');
+        });
+    });
+
+    function startOutline() {
+        var most = Math.min(480, Math.max(200, stage.clientWidth - 120));
+        photoScale = Math.min(most / photoBitmap.width, 360 / photoBitmap.height);
+        photoCanvas.width = Math.max(1, Math.round(photoBitmap.width * photoScale));
+        photoCanvas.height = Math.max(1, Math.round(photoBitmap.height * photoScale));
+        photoHint.textContent = '';
+        drawOutline();
+        show('photooutline');
+    }
+    function drawOutline() {
+        var drawing = photoCanvas.getContext('2d');
+        drawing.drawImage(photoBitmap, 0, 0, photoCanvas.width, photoCanvas.height);
+        drawing.strokeStyle = '#ffff00';
+        drawing.fillStyle = '#ff0000';
+        drawing.lineWidth = 2;
+        drawing.beginPath();
+        outline.forEach(function (point, i) {
+            var x = point[0] * photoScale;
+            var y = point[1] * photoScale;
+            if (i === 0) drawing.moveTo(x, y);
+            else drawing.lineTo(x, y);
+        });
+        if (outline.length > 2) drawing.closePath();
+        drawing.stroke();
+        outline.forEach(function (point) {
+            drawing.fillRect(point[0] * photoScale - 3, point[1] * photoScale - 3, 6, 6);
+        });
+    }
+    photoCanvas.addEventListener('pointerdown', function (event) {
+        event.preventDefault();
+        var box = photoCanvas.getBoundingClientRect();
+        var x = (event.clientX - box.left) * (photoCanvas.width / box.width) / photoScale;
+        var y = (event.clientY - box.top) * (photoCanvas.height / box.height) / photoScale;
+        if (call('cb_photo_point', 'number', ['number', 'number'], [x, y])) outline.push([x, y]);
+        photoHint.textContent = '';
+        drawOutline();
+    });
+    document.getElementById('photoundo').addEventListener('click', function () {
+        outline.length = call('cb_photo_undo', 'number');
+        drawOutline();
+    });
+    document.getElementById('photoclear').addEventListener('click', function () {
+        call('cb_photo_reset_outline');
+        outline = [];
+        drawOutline();
+    });
+    document.getElementById('photoback').addEventListener('click', function () { show('prompt'); });
+    document.getElementById('photooutline').addEventListener('submit', function (event) {
+        event.preventDefault();
+        var cut = call('cb_photo_cut', 'number');
+        if (cut === 0) {
+            photoHint.textContent = 'Please tap at least three points around the face.';
+        } else if (cut < 0) {
+            photoHint.textContent = 'The face could not be saved in this browser.';
+        } else {
+            placed = { dx: 0, dy: 0 };
+            drawCursor();
+            show('photoplace');
+        }
+    });
+
+    function drawCursor() {
+        var at = call('cb_photo_cursor', 'number', ['number', 'number'], [placed.dx, placed.dy]);
+        var cursor = document.getElementById('cursorcanvas');
+        var picture = new ImageData(new Uint8ClampedArray(HEAPU8.subarray(at, at + 64 * 128 * 4)), 64, 128);
+        cursor.getContext('2d').putImageData(picture, 0, 0);
+    }
+    document.querySelectorAll('#photoplace .arrow').forEach(function (button) {
+        button.addEventListener('click', function () {
+            placed.dx += Number(button.dataset.dx);
+            placed.dy += Number(button.dataset.dy);
+            drawCursor();
+        });
+    });
+    document.getElementById('placeback').addEventListener('click', function () {
+        call('cb_photo_reset_outline');
+        outline = [];
+        drawOutline();
+        show('photooutline');
+    });
+    document.getElementById('photoplace').addEventListener('submit', function (event) {
+        event.preventDefault();
+        if (!call('cb_photo_done', 'number', ['number', 'number'], [placed.dx, placed.dy])) {
+            photoProblem('The picture could not be saved in this browser.');
+            return;
+        }
+        photoBitmap = null;
+        state = JSON.parse(call('cb_startup_state', 'string'));
+        Module.cbPersist();
+        show('photodone');
+    });
+    document.getElementById('photodone').addEventListener('submit', function (event) {
+        event.preventDefault();
+        show('prompt');
+    });
+    document.getElementById('photoproblem').addEventListener('submit', function (event) {
+        event.preventDefault();
+        show('prompt');
     });
     document.getElementById('options').addEventListener('click', function () {
         var form = document.getElementById('optionsmenu');

@@ -5,9 +5,13 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 cb::WebProgram* program = nullptr;
+std::vector<uint8_t> photoBytes;
 
 void MainLoop() { program->Frame(); }
 
@@ -30,6 +34,25 @@ EMSCRIPTEN_KEEPALIVE void cb_set_options(const char* level, int personalize, int
 EMSCRIPTEN_KEEPALIVE void cb_save_options() { program->SaveOptions(); }
 // The hand-over with the random seed given; 0 when the game could not start.
 EMSCRIPTEN_KEEPALIVE int cb_play(uint32_t seed) { return program->Play(seed) ? 1 : 0; }
+
+// The photo steps (see WebProgram): the photo as RGBA bytes, the outline's points, the cut, the head placed.
+// Where the page puts the photo's bytes (bytes of them) before cb_photo_chosen.
+EMSCRIPTEN_KEEPALIVE uint8_t* cb_photo_buffer(int bytes) {
+    photoBytes.assign(static_cast<size_t>(bytes > 0 ? bytes : 0), 0);
+    return photoBytes.data();
+}
+EMSCRIPTEN_KEEPALIVE int cb_photo_chosen(int width, int height) {
+    const bool whole = width > 0 && height > 0 && photoBytes.size() == static_cast<size_t>(width) * height * 4;
+    const bool taken = whole && program->PhotoChosen(photoBytes.data(), width, height);
+    photoBytes = {};
+    return taken ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int cb_photo_point(double x, double y) { return program->PhotoPoint(x, y) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int cb_photo_undo() { return program->PhotoUndo(); }
+EMSCRIPTEN_KEEPALIVE void cb_photo_reset_outline() { program->PhotoResetOutline(); }
+EMSCRIPTEN_KEEPALIVE int cb_photo_cut() { return program->PhotoCut(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* cb_photo_cursor(int dx, int dy) { return program->PhotoCursor(dx, dy); }
+EMSCRIPTEN_KEEPALIVE int cb_photo_done(int dx, int dy) { return program->PhotoDone(dx, dy) ? 1 : 0; }
 
 // The mouse or a finger over the canvas: kind 0 a move, 1 a press, 2 a release; x and y inside the canvas's
 // box of width x height.

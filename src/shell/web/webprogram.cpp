@@ -114,6 +114,70 @@ void WebProgram::ConfirmOptions(const std::string& difficulty, bool personalize,
         WriteSettingLine("GameMode.txt", "Normal");
     }
     cb::ConfirmOptions(difficulty, personalize, reset);
+    if (reset) {
+        // Starting all over in a browser that other families may use: the child's photo goes too.
+        for (const char* name : {kFaceFile, kCursorFile}) {
+            std::error_code ignored;
+            std::filesystem::remove(platform::Files().ResolveForWrite(PersonPicturePath(name)), ignored);
+        }
+        PersonalizeOn = false;
+    }
+}
+
+bool WebProgram::PhotoChosen(const uint8_t* rgba, int width, int height) {
+    photo_ = Picture{};
+    outline_.ResetLines();
+    if (width <= 0 || height <= 0 || width > kLargestPhoto || height > kLargestPhoto) return false;
+    photo_.width = width;
+    photo_.height = height;
+    photo_.pixels.resize(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < photo_.pixels.size(); ++i) {
+        const uint8_t* p = rgba + 4 * i;
+        photo_.pixels[i] = 0xFF000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
+    return true;
+}
+
+bool WebProgram::PhotoPoint(double x, double y) {
+    // The desktop's outline counts in twips, 15 to the pixel.
+    return photo_.width > 0 && outline_.AddPoint(x * 15.0, y * 15.0);
+}
+
+int WebProgram::PhotoUndo() {
+    outline_.UndoLine();
+    return outline_.Count();
+}
+
+void WebProgram::PhotoResetOutline() { outline_.ResetLines(); }
+
+int WebProgram::PhotoCut() {
+    if (outline_.Count() < 3) return 0;
+    if (!SavePersonPicture(MakeFace(photo_, outline_.Lines()), kFaceFile)) return -1;
+    face_ = platform::Pictures().Load(PersonPicturePath(kFaceFile));
+    suit_ = platform::Pictures().Load(PersonPicturePath(kSuitFile));
+    return 1;
+}
+
+const uint8_t* WebProgram::PhotoCursor(int dx, int dy) {
+    const Picture cursor = CompositeCursor(face_ ? &*face_ : nullptr, suit_ ? &*suit_ : nullptr, dx, dy);
+    cursorBytes_.resize(static_cast<size_t>(kCursorWidth) * kCursorHeight * 4);
+    for (size_t i = 0; i < cursor.pixels.size() && 4 * i < cursorBytes_.size(); ++i) {
+        const uint32_t pixel = cursor.pixels[i];
+        cursorBytes_[4 * i] = static_cast<uint8_t>(pixel >> 16);
+        cursorBytes_[4 * i + 1] = static_cast<uint8_t>(pixel >> 8);
+        cursorBytes_[4 * i + 2] = static_cast<uint8_t>(pixel);
+        cursorBytes_[4 * i + 3] = 255;
+    }
+    return cursorBytes_.data();
+}
+
+bool WebProgram::PhotoDone(int dx, int dy) {
+    const Picture cursor = CompositeCursor(face_ ? &*face_ : nullptr, suit_ ? &*suit_ : nullptr, dx, dy);
+    if (!SavePersonPicture(cursor, kCursorFile)) return false;
+    PersonalizeOn = true;
+    photo_ = Picture{};
+    outline_.ResetLines();
+    return true;
 }
 
 void WebProgram::SaveOptions() { cb::SaveOptions(); }

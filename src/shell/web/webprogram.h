@@ -7,13 +7,16 @@
 // whenever one of them changes.
 #pragma once
 
+#include "personalize/facecut.h"
 #include "platform/web/web_platform.h"
 #include "shell/playsession.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace cb {
 
@@ -62,6 +65,24 @@ public:
     // The page goes away: the game stop, as when the window closes.
     void Stop();
 
+    // The photo steps, the desktop wizard's picture work behind the page's own windows. The photo comes as
+    // the browser decoded it, width x height RGBA bytes (at most kLargestPhoto a side: the page shrinks a
+    // bigger one, as the outline's twips reach no further).
+    static constexpr int kLargestPhoto = 2184;
+    bool PhotoChosen(const uint8_t* rgba, int width, int height);
+    // A point clicked around the face, in the photo's pixels; false when it is not taken (the outline full).
+    bool PhotoPoint(double x, double y);
+    // The last point undone (one or two: all go); how many points are left.
+    int PhotoUndo();
+    void PhotoResetOutline();
+    // The face cut along the outline and saved: 1; 0 with fewer than three points; -1 when it could not be
+    // saved.
+    int PhotoCut();
+    // The cursor picture with the face moved by (dx, dy) over the suit: 64 x 128 RGBA bytes.
+    const uint8_t* PhotoCursor(int dx, int dy);
+    // The cursor picture saved (false when it could not be) and the photo switched on.
+    bool PhotoDone(int dx, int dy);
+
     // Every frame of the page: game time caught up, sound mixed, the storage told of changed files.
     void Frame();
 
@@ -87,6 +108,12 @@ private:
     double lastStorageCheck_ = 0;
     bool prepared_ = false;
     std::string answer_; // the last string handed to the page
+    // The photo steps' state.
+    Picture photo_;
+    FaceOutline outline_;
+    std::optional<Picture> face_;
+    std::optional<Picture> suit_;
+    std::vector<uint8_t> cursorBytes_;
 };
 
 } // namespace cb
