@@ -22,6 +22,7 @@ import argparse
 import functools
 import http.server
 import json
+import math
 import os
 import shutil
 import socket
@@ -31,6 +32,7 @@ import sys
 import tempfile
 import threading
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser, ProtocolError, differing_pixels, read_png  # noqa: E402
@@ -455,6 +457,101 @@ def broken_load(browser, page, work, check, url, name):
         check(again, "Try again loads the page again")
 
 
+def write_png(path, width, height, pixel):
+    """An 8-bit RGB PNG of pixel(x, y) -> (r, g, b)."""
+    rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def magenta(png, box):
+    """How many pixels inside box are the photo fixture's face colour."""
+    _, _, rows = read_png(png)
+    left, top, right, bottom = box
+    return sum(1 for y in range(top, bottom) for x in range(left, right)
+               if rows[y][3 * x] > 200 and rows[y][3 * x + 1] < 90 and rows[y][3 * x + 2] > 200)
+
+
+PERSON_FILES = """(function(){var found=[]; (function walk(d){ for (var n of Module.FS.readdir(d)) {
+    if (n==='.'||n==='..') continue; var p=d+'/'+n; var m=Module.FS.stat(p).mode;
+    if (Module.FS.isDir(m)) walk(p); else if (/person\\/(face|doctor)\\.bmp$/i.test(p)) found.push(n); } })('/save');
+    return found.sort().join(' ');})()"""
+
+
+def photo(browser, page, work, check):
+    """The photo steps: a picture file chosen, the face outlined, the head placed; the child's face is then the
+    cursor in the game. An unreadable file is said; the reset takes the photo away."""
+    shown = page.open()
+    if shown != "prompt":
+        raise Failure("the photo's visit opened on %s" % shown)
+    # A face of its own colour on a blue ground, outlined inside the colour.
+    picture = os.path.join(work, "child.png")
+    write_png(picture, 300, 240, lambda x, y: (255, 0, 255) if (x - 150) ** 2 + (y - 120) ** 2 < 90 ** 2
+              else (90, 140, 250))
+    garbage = os.path.join(work, "broken.jpg")
+    with open(garbage, "wb") as f:
+        f.write(b"\xff\xd8\xff\xe0 this is not a picture" * 20)
+
+    def choose(path):
+        document = browser.call("DOM.getDocument")["root"]["nodeId"]
+        node = browser.call("DOM.querySelector", nodeId=document, selector="#photofile")["nodeId"]
+        browser.call("DOM.setFileInputFiles", files=[path], nodeId=node)
+
+    choose(garbage)
+    problem = browser.wait_for("!document.getElementById('photoproblem').hidden &&"
+                               " document.getElementById('photoproblemtext').textContent", what="the photo's message")
+    check("broken.jpg" in problem and "not a picture" in problem, "an unreadable photo is said (%r)" % problem)
+    save(work, "web-photo-unreadable.png", browser.screenshot(0, 0, *PAGE))
+    browser.click_element("#photoproblem button[type=submit]")
+
+    choose(picture)
+    browser.wait_for("!document.getElementById('photooutline').hidden", what="the outline step")
+    box = browser.evaluate("(function(){var r=document.getElementById('photocanvas').getBoundingClientRect();"
+                           " return [r.left, r.top, r.width / 300];})()")
+    for angle in range(0, 360, 45):
+        x = 150 + 70 * math.cos(math.radians(angle))
+        y = 120 + 70 * math.sin(math.radians(angle))
+        browser.click(box[0] + x * box[2], box[1] + y * box[2])
+    save(work, "web-photo-outline.png", browser.screenshot(0, 0, *PAGE))
+    browser.click_element("#photooutline button[type=submit]")
+    browser.wait_for("!document.getElementById('photoplace').hidden", what="the step placing the head")
+    browser.click_element("#photoplace .arrow[aria-label=Down]")
+    save(work, "web-photo-place.png", browser.screenshot(0, 0, *PAGE))
+    browser.click_element("#photoplace button[type=submit]")
+    browser.click_element("#photodone button[type=submit]")
+    browser.wait_for("!document.getElementById('prompt').hidden", what="the prompt after the photo")
+    stored = browser.evaluate(PERSON_FILES)
+    check(page.state()["personalize"] and stored == "doctor.bmp face.bmp",
+          "the photo steps switch the photo on and keep the face and the cursor (%r)" % stored)
+
+    page.play(age_group=False)
+    page.click(320, 420, 800)  # into the hall
+    browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=60, y=60, button="none")
+    page.wait_game(300)
+    away = page.shot("cursor-away.png")
+    browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=400, y=300, button="none")
+    page.wait_game(300)
+    over = page.shot("cursor-face.png")
+    save(work, "web-photo-cursor.png", over)
+    region = (300, 150, 500, 450)
+    before, after = magenta(away, region), magenta(over, region)
+    check(after > 200 and before < 20, "the child's face is the cursor in the game (%d face pixels, %d without)"
+          % (after, before))
+
+    page.open(reload=True)
+    browser.click_element("#options")
+    browser.click_element("#optionsmenu input[name=reset][value=yes]")
+    browser.click_element("#optionsmenu button[type=submit]")
+    browser.wait_for("!document.getElementById('prompt').hidden", what="the prompt after the reset")
+    left = browser.evaluate(PERSON_FILES)
+    check(left == "" and not page.state()["personalize"], "the reset takes the photo away (%r left)" % left)
+
+
 def main():
     root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -558,6 +655,7 @@ def main():
         failing_save(browser, page, check)
         touch(browser, page, work, check)
         phone(browser, page, work, check)
+        photo(browser, page, work, check)
         for name, script in STORAGE.items():
             storage_trouble(browser, page, work, check, name, script)
         for name in BROKEN:
