@@ -362,8 +362,9 @@ var Module = {
     // Hidden, the game pauses as the desktop game does when its window is left (unless PauseWhenAway.txt says
     // Off). A hidden tab may be closed or thrown away with no time left to write IndexedDB: its files are kept
     // in localStorage at once and written to IndexedDB while the page still lives.
+    var left = false; // the page is going away: what its leave wrote stands
     document.addEventListener('visibilitychange', function () {
-        if (!ready) return;
+        if (!ready || left) return;
         call('cb_set_active', null, ['number'], [document.hidden ? 0 : 1]);
         call('cb_set_hidden', null, ['number'], [document.hidden ? 1 : 0]);
         if (document.hidden) {
@@ -378,6 +379,7 @@ var Module = {
     // Left at the start-up page, its choices are kept as closing the desktop's prompt keeps them.
     window.addEventListener('pagehide', function (event) {
         if (!ready || event.persisted) return;
+        left = true;
         if (playing) call('cb_stop');
         else if (!failed) call('cb_save_options');
         Module.cbKeepForLeave();
@@ -570,7 +572,7 @@ var Module = {
     });
     document.getElementById('safemode').addEventListener('submit', function (event) {
         event.preventDefault();
-        if (checked(event.target, 'mode') === 'safe') call('cb_keep_safe_mode');
+        call('cb_answer_safe_mode', null, ['number'], [checked(event.target, 'mode') === 'safe' ? 1 : 0]);
         state = JSON.parse(call('cb_startup_state', 'string'));
         show('prompt');
     });

@@ -159,7 +159,10 @@ class Page:
         self.b.wait_for("Module.cbPersisted > %d && !Module.cbPersistPending()" % since, what="the storage written")
 
     def playing_and_stored(self):
-        """Plays on from the start-up page until the game's start (crash marker "On") is in the storage."""
+        """Opens the page and plays until the game's start (crash marker "On") is in the storage."""
+        shown = self.open()
+        if shown != "prompt":
+            raise Failure("the page opened on %s where the start-up prompt was expected" % shown)
         before = self.b.evaluate("Module.cbPersisted || 0")
         self.play(age_group=False)
         self.wait_game(300)
@@ -201,8 +204,8 @@ class Page:
 
     def hidden(self, hidden):
         """The page as the browser reports it when its tab is hidden or shown again."""
-        self.b.evaluate("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
-                        " document.dispatchEvent(new Event('visibilitychange'))" % ("true" if hidden else "false"))
+        self.b.evaluate(("Object.defineProperty(document, 'hidden', {value: true, configurable: true});" if hidden
+                         else "delete document.hidden;") + " document.dispatchEvent(new Event('visibilitychange'))")
 
     def shot(self, name):
         """The canvas as shown, game time held meanwhile; the session marks the moment for the player."""
@@ -312,10 +315,11 @@ def leaving(browser, page, check):
     browser.click_element("#optionsmenu input[name=level][value=Hard]")
     browser.click_element("#optionsmenu button[type=submit]")
     browser.wait_for("!document.getElementById('prompt').hidden", what="the prompt after Options")
-    page.open(reload=True)
+    shown = page.open(reload=True)
     state = page.state()
-    check(state["difficulty"] == "Hard" and not state["safeMode"],
-          "a level chosen in Options ends safe mode and is the level played at the next visit (%s)" % state)
+    check(shown == "prompt" and state["difficulty"] == "Hard" and not state["safeMode"],
+          "a level chosen in Options ends safe mode and is the level played at the next visit, which asks no"
+          " question again (%s, %s)" % (shown, state))
     browser.click_element("#options")
     browser.click_element("#optionsmenu input[name=level][value=Normal]")
     browser.click_element("#optionsmenu button[type=submit]")
@@ -328,9 +332,8 @@ def failing_save(browser, page, check):
     hidden = browser.evaluate("document.getElementById('storagenotice').hidden")
     browser.evaluate("IDBObjectStore.prototype.put = function () {"
                      " throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); }")
-    page.click(320, 420, 800)  # Play in the game's start screen: the hall, and a save
-    page.click(230, 300, 800)  # the tool room: another save
-    page.click(720, 300, 800)  # and back
+    page.key("+", 600)  # the volume a step up: a setting saved
+    page.key("-", 600)  # and down again: another
     browser.wait_for("!Module.cbPersistPending()", what="the storage written")
     shown = browser.evaluate("!document.getElementById('storagenotice').hidden")
     notices = browser.evaluate("Module.cbStorageNotices || 0")

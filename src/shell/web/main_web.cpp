@@ -22,8 +22,8 @@ extern "C" {
 // The start-up's load step, once: settings read, what a crash cut short removed. Returns the choices the
 // start-up page shows, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* cb_startup_state() { return program->StartUpState(); }
-// The safe-mode question answered "Safe Mode".
-EMSCRIPTEN_KEEPALIVE void cb_keep_safe_mode() { program->KeepSafeMode(); }
+// The safe-mode question answered: "Safe Mode" (1) or "Normal Mode" (0).
+EMSCRIPTEN_KEEPALIVE void cb_answer_safe_mode(int safe) { program->AnswerSafeMode(safe != 0); }
 // The age-group question answered: "Easy", "Normal" or "Hard".
 EMSCRIPTEN_KEEPALIVE void cb_set_age_group(const char* level) { program->AnswerAgeGroup(level); }
 // The options dialog confirmed.

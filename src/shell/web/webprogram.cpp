@@ -104,7 +104,10 @@ const char* WebProgram::StartUpState() {
     return Handed(std::move(json));
 }
 
-void WebProgram::KeepSafeMode() { cb::KeepSafeMode(); }
+void WebProgram::AnswerSafeMode(bool safe) {
+    if (safe) cb::KeepSafeMode();
+    WriteSettingLine(kCrashMarker, "Off");
+}
 
 void WebProgram::AnswerAgeGroup(const std::string& difficulty) { cb::AnswerAgeGroup(difficulty); }
 

@@ -39,8 +39,9 @@ public:
 
     // The start-up's load step, once; the choices the start-up page shows, as JSON.
     const char* StartUpState();
-    // The safe-mode question answered "Safe Mode".
-    void KeepSafeMode();
+    // The safe-mode question answered, "Safe Mode" (true) or "Normal Mode". The stop it asked about is then
+    // answered for: it is not asked again at the next visit, whatever is played before the page is left.
+    void AnswerSafeMode(bool safe);
     void AnswerAgeGroup(const std::string& difficulty);
     // The options confirmed. In safe mode the options show "Easy", the level played; a parent who picks
     // another level there leaves safe mode, so what Options shows is what the child plays.
