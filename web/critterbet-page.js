@@ -466,8 +466,10 @@ var Module = {
     });
 
     function startOutline() {
-        var most = Math.min(480, Math.max(200, stage.clientWidth - 120));
-        photoScale = Math.min(most / photoBitmap.width, 360 / photoBitmap.height);
+        // As big as fits beside the window's words and buttons (a phone on its side has little height).
+        var wide = Math.min(480, Math.max(160, stage.clientWidth - 120));
+        var high = Math.min(360, Math.max(120, stage.clientHeight - 200));
+        photoScale = Math.min(wide / photoBitmap.width, high / photoBitmap.height);
         photoCanvas.width = Math.max(1, Math.round(photoBitmap.width * photoScale));
         photoCanvas.height = Math.max(1, Math.round(photoBitmap.height * photoScale));
         photoHint.textContent = '';

@@ -356,12 +356,17 @@ def touch(browser, page, work, check):
     page.wait_game(500)
 
     before = len(page.presses())
-    browser.tap(*page.on_page(320, 420))  # Play, in the game's start screen
+    browser.touch("touchStart", *page.on_page(320, 420))  # Play, in the game's start screen
+    page.wait_game(200)
+    down = page.presses()[before:]  # pressed when the finger lands, not when it lifts
+    browser.touch("touchEnd")
     page.wait_game(800)
     presses, moves = page.presses(), page.moves()
     near = lambda point, x, y: abs(point[0] - x) <= 1 and abs(point[1] - y) <= 1  # noqa: E731
-    check(len(presses) == before + 1 and near(presses[-1], 320, 420) and moves and near(moves[-1], 320, 420),
-          "a tap is one press where the finger was, the cursor there (%s, %s)" % (presses[before:], moves[-1:]))
+    check(len(down) == 1 and len(presses) == before + 1 and near(presses[-1], 320, 420) and moves
+          and near(moves[-1], 320, 420),
+          "a tap is one press as the finger lands where it is, the cursor there (%s, %s)"
+          % (presses[before:], moves[-1:]))
     save(work, "web-tablet-hall.png", browser.screenshot(0, 0, 1024, 768))
 
     before_press, before_move = len(page.presses()), len(page.moves())
