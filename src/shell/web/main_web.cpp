@@ -42,7 +42,8 @@ EMSCRIPTEN_KEEPALIVE uint8_t* cb_photo_buffer(int bytes) {
     return photoBytes.data();
 }
 EMSCRIPTEN_KEEPALIVE int cb_photo_chosen(int width, int height) {
-    const bool whole = width > 0 && height > 0 && photoBytes.size() == static_cast<size_t>(width) * height * 4;
+    const bool whole =
+        width > 0 && height > 0 && photoBytes.size() == static_cast<size_t>(width) * height * 4;
     const bool taken = whole && program->PhotoChosen(photoBytes.data(), width, height);
     photoBytes = {};
     return taken ? 1 : 0;
