@@ -339,7 +339,8 @@ def failing_save(browser, page, check):
     notices = browser.evaluate("Module.cbStorageNotices || 0")
     check(hidden and shown and notices == 1,
           "a save that fails after saves that worked is said, once (%d notices)" % notices)
-    browser.click_element("#storageok")
+    if shown:
+        browser.click_element("#storageok")
     browser.call("Page.reload")
 
 
