@@ -31,6 +31,8 @@ target_compile_options(cb_platform_web PUBLIC -Wno-dollar-in-identifier-extensio
 # The page's program: the programs' shared code, and the page's own beside it in shell/web.
 cb_sources(WEB_PROGRAM_SOURCES shell/web)
 list(FILTER WEB_PROGRAM_SOURCES EXCLUDE REGEX "/main_web\\.cpp$")
+# The photo's picture work is the desktop wizard's own (its windows are the page's).
+list(APPEND WEB_PROGRAM_SOURCES ${CMAKE_SOURCE_DIR}/src/personalize/facecut.cpp)
 add_library(cb_program STATIC ${CB_PROGRAM_SOURCES} ${WEB_PROGRAM_SOURCES})
 target_link_libraries(cb_program PUBLIC cb_engine cb_platform_web)
 
@@ -57,6 +59,15 @@ foreach(file ${CB_WEB_PAGE_FILES})
                        COMMAND ${CMAKE_COMMAND} -E copy ${file} ${CB_WEB_SITE}/${name}
                        DEPENDS ${file} VERBATIM)
     list(APPEND page_outputs ${CB_WEB_SITE}/${name})
+endforeach()
+# The page's icons (the tab's icon, the home screen's), into icons/.
+file(GLOB CB_WEB_ICON_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*)
+foreach(file ${CB_WEB_ICON_FILES})
+    get_filename_component(name ${file} NAME)
+    add_custom_command(OUTPUT ${CB_WEB_SITE}/icons/${name}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${file} ${CB_WEB_SITE}/icons/${name}
+                       DEPENDS ${file} VERBATIM)
+    list(APPEND page_outputs ${CB_WEB_SITE}/icons/${name})
 endforeach()
 add_custom_target(critterbet_page ALL DEPENDS ${page_outputs})
 

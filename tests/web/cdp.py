@@ -52,17 +52,36 @@ class Browser:
         self._answered = threading.Condition()
         self.dialogs = []
         self.console = []
+        # Console warnings and errors, failed requests and uncaught exceptions, as "kind: text".
+        self.problems = []
         self.dialog_answer = True
         self.session = None
         threading.Thread(target=self._read, daemon=True).start()
 
+        self.size = (width, height)
         targets = self.call("Target.getTargets")["targetInfos"]
         page = next(t for t in targets if t["type"] == "page")
-        self.session = self.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
+        self._attach(page["targetId"])
+
+    def _attach(self, target):
+        self.target = target
+        self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
         self.call("Page.enable")
         self.call("Runtime.enable")
-        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
-                  mobile=False)
+        self.call("Log.enable")
+        self.call("Emulation.setDeviceMetricsOverride", width=self.size[0], height=self.size[1],
+                  deviceScaleFactor=1, mobile=False)
+
+    def new_page(self, close_old=True):
+        """A new tab (same profile) in place of the present one, which is closed as a family closes a tab."""
+        old = self.target
+        target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        if close_old:
+            try:
+                self.call("Target.closeTarget", targetId=old, timeout=20)
+            except ProtocolError:
+                pass  # a crashed tab may be gone already
+        self._attach(target)
 
     def _read(self):
         buffer = b""
@@ -85,7 +104,19 @@ class Browser:
                                message.get("sessionId"))
                 elif message.get("method") == "Runtime.consoleAPICalled":
                     args = message["params"].get("args", [])
-                    self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
+                    text = " ".join(str(a.get("value", a.get("description", ""))) for a in args)
+                    self.console.append(text)
+                    if message["params"].get("type") in ("warning", "error", "assert"):
+                        self.problems.append("console %s: %s" % (message["params"]["type"], text))
+                elif message.get("method") == "Log.entryAdded":
+                    entry = message["params"]["entry"]
+                    if entry.get("level") in ("warning", "error"):
+                        self.problems.append("%s %s: %s %s" % (entry.get("source"), entry["level"],
+                                                               entry.get("text", ""), entry.get("url", "")))
+                elif message.get("method") == "Runtime.exceptionThrown":
+                    details = message["params"]["exceptionDetails"]
+                    self.problems.append("exception: %s %s" % (details.get("text", ""), details.get(
+                        "exception", {}).get("description", "")))
 
     def _send(self, method, params, session):
         self._next_id += 1
@@ -129,6 +160,21 @@ class Browser:
         for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left" if kind != "mouseMoved" else "none",
                       clickCount=1 if kind != "mouseMoved" else 0)
+
+    def touch(self, kind, x=None, y=None):
+        """One finger: kind touchStart / touchMove at (x, y), touchEnd lifts it."""
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
+        self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def tap(self, x, y):
+        self.touch("touchStart", x, y)
+        self.touch("touchEnd")
+
+    def element_centre(self, selector):
+        return self.wait_for(
+            "(function(){var e=document.querySelector(%s); if(!e||e.offsetParent===null) return null;"
+            "var r=e.getBoundingClientRect(); return [r.left+r.width/2, r.top+r.height/2];})()" % json.dumps(selector),
+            what="%s shown" % selector)
 
     def click_element(self, selector):
         box = self.wait_for(

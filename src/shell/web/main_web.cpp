@@ -5,9 +5,13 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 cb::WebProgram* program = nullptr;
+std::vector<uint8_t> photoBytes;
 
 void MainLoop() { program->Frame(); }
 
@@ -18,8 +22,8 @@ extern "C" {
 // The start-up's load step, once: settings read, what a crash cut short removed. Returns the choices the
 // start-up page shows, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* cb_startup_state() { return program->StartUpState(); }
-// The safe-mode question answered "Safe Mode".
-EMSCRIPTEN_KEEPALIVE void cb_keep_safe_mode() { program->KeepSafeMode(); }
+// The safe-mode question answered: "Safe Mode" (1) or "Normal Mode" (0).
+EMSCRIPTEN_KEEPALIVE void cb_answer_safe_mode(int safe) { program->AnswerSafeMode(safe != 0); }
 // The age-group question answered: "Easy", "Normal" or "Hard".
 EMSCRIPTEN_KEEPALIVE void cb_set_age_group(const char* level) { program->AnswerAgeGroup(level); }
 // The options dialog confirmed.
@@ -31,7 +35,28 @@ EMSCRIPTEN_KEEPALIVE void cb_save_options() { program->SaveOptions(); }
 // The hand-over with the random seed given; 0 when the game could not start.
 EMSCRIPTEN_KEEPALIVE int cb_play(uint32_t seed) { return program->Play(seed) ? 1 : 0; }
 
-// The mouse over the canvas: kind 0 a move, 1 a press; x and y inside the canvas's box of width x height.
+// The photo steps (see WebProgram): the photo as RGBA bytes, the outline's points, the cut, the head placed.
+// Where the page puts the photo's bytes (bytes of them) before cb_photo_chosen.
+EMSCRIPTEN_KEEPALIVE uint8_t* cb_photo_buffer(int bytes) {
+    photoBytes.assign(static_cast<size_t>(bytes > 0 ? bytes : 0), 0);
+    return photoBytes.data();
+}
+EMSCRIPTEN_KEEPALIVE int cb_photo_chosen(int width, int height) {
+    const bool whole =
+        width > 0 && height > 0 && photoBytes.size() == static_cast<size_t>(width) * height * 4;
+    const bool taken = whole && program->PhotoChosen(photoBytes.data(), width, height);
+    photoBytes = {};
+    return taken ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int cb_photo_point(double x, double y) { return program->PhotoPoint(x, y) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int cb_photo_undo() { return program->PhotoUndo(); }
+EMSCRIPTEN_KEEPALIVE void cb_photo_reset_outline() { program->PhotoResetOutline(); }
+EMSCRIPTEN_KEEPALIVE int cb_photo_cut() { return program->PhotoCut(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* cb_photo_cursor(int dx, int dy) { return program->PhotoCursor(dx, dy); }
+EMSCRIPTEN_KEEPALIVE int cb_photo_done(int dx, int dy) { return program->PhotoDone(dx, dy) ? 1 : 0; }
+
+// The mouse or a finger over the canvas: kind 0 a move, 1 a press, 2 a release; x and y inside the canvas's
+// box of width x height.
 EMSCRIPTEN_KEEPALIVE void cb_mouse(int kind, double x, double y, double width, double height, int button) {
     program->Mouse(kind, x, y, width, height, button);
 }
@@ -43,6 +68,9 @@ EMSCRIPTEN_KEEPALIVE void cb_function_key(int number) { program->FunctionKey(num
 EMSCRIPTEN_KEEPALIVE void cb_set_active(int active) { program->SetActive(active != 0); }
 // Holds game time where it is (1) or lets it go on (0), whatever the page's visibility says.
 EMSCRIPTEN_KEEPALIVE void cb_hold(int held) { program->Hold(held != 0); }
+// The page is out of sight (1) or back (0). A hidden tab may be thrown away by the browser without a word,
+// which is no crash: the crash marker says "Off" while the page is hidden and "On" again when it is back.
+EMSCRIPTEN_KEEPALIVE void cb_set_hidden(int hidden) { program->SetHidden(hidden != 0); }
 // The page goes away: the game stop (saved game, hints, crash marker "Off") as when the window closes.
 EMSCRIPTEN_KEEPALIVE void cb_stop() { program->Stop(); }
 

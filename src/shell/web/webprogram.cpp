@@ -51,8 +51,9 @@ PlaySession::Options SessionOptions() {
 }
 
 std::string Configured(const std::string& gameFolder) {
+    // A read-only game folder is what a page always has: said on the console's plain log, not as a warning.
     const std::string where = platform::ConfigureGameFolder(gameFolder);
-    std::fprintf(stderr, "critterbet: %s\n", where.c_str());
+    std::printf("critterbet: %s\n", where.c_str());
     return platform::Files().WritableFolder();
 }
 
@@ -91,7 +92,9 @@ const char* WebProgram::StartUpState() {
     std::string json = "{";
     json.append("\"safeModeQuestion\":").append(Flag(state.safeModeQuestion));
     json.append(",\"ageGroupAsked\":").append(Flag(state.ageGroupAsked));
-    json.append(",\"difficulty\":").append(JsonString(state.difficulty));
+    // In safe mode the game plays "Easy" whatever the file says: the options show the level played.
+    json.append(",\"difficulty\":").append(JsonString(SafeMode ? "Easy" : state.difficulty));
+    json.append(",\"safeMode\":").append(Flag(SafeMode));
     json.append(",\"personalize\":").append(Flag(state.personalize));
     json.append(",\"webSite\":").append(JsonString(Maker.webSite));
     json.append(",\"makerName\":").append(JsonString(Maker.name));
@@ -101,12 +104,83 @@ const char* WebProgram::StartUpState() {
     return Handed(std::move(json));
 }
 
-void WebProgram::KeepSafeMode() { cb::KeepSafeMode(); }
+void WebProgram::AnswerSafeMode(bool safe) {
+    if (safe) cb::KeepSafeMode();
+    WriteSettingLine(kCrashMarker, "Off");
+}
 
 void WebProgram::AnswerAgeGroup(const std::string& difficulty) { cb::AnswerAgeGroup(difficulty); }
 
 void WebProgram::ConfirmOptions(const std::string& difficulty, bool personalize, bool reset) {
+    if (SafeMode && DifficultyWord(difficulty) != "Easy") {
+        SafeMode = false;
+        WriteSettingLine("GameMode.txt", "Normal");
+    }
     cb::ConfirmOptions(difficulty, personalize, reset);
+    if (reset) {
+        // Starting all over in a browser that other families may use: the child's photo goes too.
+        for (const char* name : {kFaceFile, kCursorFile}) {
+            std::error_code ignored;
+            std::filesystem::remove(platform::Files().ResolveForWrite(PersonPicturePath(name)), ignored);
+        }
+        PersonalizeOn = false;
+    }
+}
+
+bool WebProgram::PhotoChosen(const uint8_t* rgba, int width, int height) {
+    photo_ = Picture{};
+    outline_.ResetLines();
+    if (width <= 0 || height <= 0 || width > kLargestPhoto || height > kLargestPhoto) return false;
+    photo_.width = width;
+    photo_.height = height;
+    photo_.pixels.resize(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < photo_.pixels.size(); ++i) {
+        const uint8_t* p = rgba + 4 * i;
+        photo_.pixels[i] = 0xFF000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
+    return true;
+}
+
+bool WebProgram::PhotoPoint(double x, double y) {
+    // The desktop's outline counts in twips, 15 to the pixel.
+    return photo_.width > 0 && outline_.AddPoint(x * 15.0, y * 15.0);
+}
+
+int WebProgram::PhotoUndo() {
+    outline_.UndoLine();
+    return outline_.Count();
+}
+
+void WebProgram::PhotoResetOutline() { outline_.ResetLines(); }
+
+int WebProgram::PhotoCut() {
+    if (outline_.Count() < 3) return 0;
+    if (!SavePersonPicture(MakeFace(photo_, outline_.Lines()), kFaceFile)) return -1;
+    face_ = platform::Pictures().Load(PersonPicturePath(kFaceFile));
+    suit_ = platform::Pictures().Load(PersonPicturePath(kSuitFile));
+    return 1;
+}
+
+const uint8_t* WebProgram::PhotoCursor(int dx, int dy) {
+    const Picture cursor = CompositeCursor(face_ ? &*face_ : nullptr, suit_ ? &*suit_ : nullptr, dx, dy);
+    cursorBytes_.resize(static_cast<size_t>(kCursorWidth) * kCursorHeight * 4);
+    for (size_t i = 0; i < cursor.pixels.size() && 4 * i < cursorBytes_.size(); ++i) {
+        const uint32_t pixel = cursor.pixels[i];
+        cursorBytes_[4 * i] = static_cast<uint8_t>(pixel >> 16);
+        cursorBytes_[4 * i + 1] = static_cast<uint8_t>(pixel >> 8);
+        cursorBytes_[4 * i + 2] = static_cast<uint8_t>(pixel);
+        cursorBytes_[4 * i + 3] = 255;
+    }
+    return cursorBytes_.data();
+}
+
+bool WebProgram::PhotoDone(int dx, int dy) {
+    const Picture cursor = CompositeCursor(face_ ? &*face_ : nullptr, suit_ ? &*suit_ : nullptr, dx, dy);
+    if (!SavePersonPicture(cursor, kCursorFile)) return false;
+    PersonalizeOn = true;
+    photo_ = Picture{};
+    outline_.ResetLines();
+    return true;
 }
 
 void WebProgram::SaveOptions() { cb::SaveOptions(); }
@@ -136,7 +210,8 @@ void WebProgram::Mouse(int kind, double x, double y, double width, double height
                                         : button == 1 ? platform::MouseButton::Middle
                                         : button == 2 ? platform::MouseButton::Right
                                                       : platform::MouseButton::Other;
-    if (input.mouseDown) input.mouseDown(at.x, at.y, which);
+    if (kind == 1 && input.mouseDown) input.mouseDown(at.x, at.y, which);
+    if (kind == 2 && input.mouseUp) input.mouseUp(at.x, at.y, which);
 }
 
 void WebProgram::Key(int code) {
@@ -145,6 +220,10 @@ void WebProgram::Key(int code) {
 
 void WebProgram::FunctionKey(int number) {
     if (play_.Running() && display_.Input().functionKey) display_.Input().functionKey(number);
+}
+
+void WebProgram::SetHidden(bool hidden) {
+    if (play_.Running()) WriteSettingLine(kCrashMarker, hidden ? "Off" : "On");
 }
 
 void WebProgram::Stop() {

@@ -7,13 +7,16 @@
 // whenever one of them changes.
 #pragma once
 
+#include "personalize/facecut.h"
 #include "platform/web/web_platform.h"
 #include "shell/playsession.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace cb {
 
@@ -36,9 +39,12 @@ public:
 
     // The start-up's load step, once; the choices the start-up page shows, as JSON.
     const char* StartUpState();
-    // The safe-mode question answered "Safe Mode".
-    void KeepSafeMode();
+    // The safe-mode question answered, "Safe Mode" (true) or "Normal Mode". The stop it asked about is then
+    // answered for: it is not asked again at the next visit, whatever is played before the page is left.
+    void AnswerSafeMode(bool safe);
     void AnswerAgeGroup(const std::string& difficulty);
+    // The options confirmed. In safe mode the options show "Easy", the level played; a parent who picks
+    // another level there leaves safe mode, so what Options shows is what the child plays.
     void ConfirmOptions(const std::string& difficulty, bool personalize, bool reset);
     // The start-up page closed without playing: the choices are kept, as the prompt's close does.
     void SaveOptions();
@@ -46,15 +52,37 @@ public:
     // session). False when the game could not start.
     bool Play(uint32_t seed);
 
-    // The mouse over the canvas: kind 0 a move, 1 a press (button 0 left, 1 middle, 2 right, as the page
-    // counts them); x and y inside a box of width x height showing the picture with its aspect kept.
+    // The mouse or a finger over the canvas: kind 0 a move, 1 a press, 2 a release (button 0 left, 1 middle,
+    // 2 right, as the page counts them); x and y inside a box of width x height showing the picture with its
+    // aspect kept.
     void Mouse(int kind, double x, double y, double width, double height, int button);
     void Key(int code);
     void FunctionKey(int number);
     void SetActive(bool active) { play_.SetActive(active); }
     void Hold(bool held) { play_.SetHeld(held); }
+    // The page is out of sight (true) or back (false): while a game runs, the crash marker says "Off" while
+    // hidden (the browser may discard a hidden tab, which is no crash) and "On" again when it is back.
+    void SetHidden(bool hidden);
     // The page goes away: the game stop, as when the window closes.
     void Stop();
+
+    // The photo steps, the desktop wizard's picture work behind the page's own windows. The photo comes as
+    // the browser decoded it, width x height RGBA bytes (at most kLargestPhoto a side: the page shrinks a
+    // bigger one, as the outline's twips reach no further).
+    static constexpr int kLargestPhoto = 2184;
+    bool PhotoChosen(const uint8_t* rgba, int width, int height);
+    // A point clicked around the face, in the photo's pixels; false when it is not taken (the outline full).
+    bool PhotoPoint(double x, double y);
+    // The last point undone (one or two: all go); how many points are left.
+    int PhotoUndo();
+    void PhotoResetOutline();
+    // The face cut along the outline and saved: 1; 0 with fewer than three points; -1 when it could not be
+    // saved.
+    int PhotoCut();
+    // The cursor picture with the face moved by (dx, dy) over the suit: 64 x 128 RGBA bytes.
+    const uint8_t* PhotoCursor(int dx, int dy);
+    // The cursor picture saved (false when it could not be) and the photo switched on.
+    bool PhotoDone(int dx, int dy);
 
     // Every frame of the page: game time caught up, sound mixed, the storage told of changed files.
     void Frame();
@@ -81,6 +109,12 @@ private:
     double lastStorageCheck_ = 0;
     bool prepared_ = false;
     std::string answer_; // the last string handed to the page
+    // The photo steps' state.
+    Picture photo_;
+    FaceOutline outline_;
+    std::optional<Picture> face_;
+    std::optional<Picture> suit_;
+    std::vector<uint8_t> cursorBytes_;
 };
 
 } // namespace cb
