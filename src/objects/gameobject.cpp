@@ -57,7 +57,8 @@ GameObject* GameObject::ParentObject() const {
 namespace {
 // Whether target is object or lies somewhere below it. Global objects are shared, so the children form a
 // graph; seen keeps the search finite.
-bool Reaches(const GameObject& object, const GameObject* target, std::unordered_set<const GameObject*>& seen) {
+bool Reaches(const GameObject& object, const GameObject* target,
+             std::unordered_set<const GameObject*>& seen) {
     if (&object == target) return true;
     if (!seen.insert(&object).second) return false;
     for (const auto& child : object.Children())
@@ -71,7 +72,8 @@ void GameObject::AddChildObject(const GameObjectPtr& newObject) {
     // An object inside itself would be turned on, drawn and saved without end.
     std::unordered_set<const GameObject*> seen;
     if (Reaches(*newObject, this, seen)) {
-        LogEvent("Object " + newObject->ObjectName + " cannot be added inside " + ObjectName + ", which it holds",
+        LogEvent("Object " + newObject->ObjectName + " cannot be added inside " + ObjectName +
+                     ", which it holds",
                  kError);
         return;
     }
@@ -89,7 +91,8 @@ void GameObject::RemoveChild(const std::string& name) {
 
 void GameObject::Release(bool finalRelease) {
     if (IsGlobalObject(ObjectName) && !finalRelease) return;
-    for (const GameObjectPtr& child : m_children.Values()) child->Release(false);
+    for (const GameObjectPtr& child : m_children.Values())
+        child->Release(false);
     m_ptrPictureDD.reset();
     PictureHandle = 0;
     m_ptrCurrObjState.reset();
@@ -108,14 +111,18 @@ void GameObject::Release(bool finalRelease) {
 
 // ---- look-ups ----
 
-const ObjState* GameObject::QueryObjState(const std::string& state) const { return m_colObjStates.Find(state); }
+const ObjState* GameObject::QueryObjState(const std::string& state) const {
+    return m_colObjStates.Find(state);
+}
 
 std::shared_ptr<SoundState> GameObject::QuerySoundState(const std::string& state) const {
     const auto* found = m_colSoundStates.Find(state);
     return found ? *found : nullptr;
 }
 
-AnimationState* GameObject::QueryAnimationState(const std::string& state) { return m_colAnimationStates.Find(state); }
+AnimationState* GameObject::QueryAnimationState(const std::string& state) {
+    return m_colAnimationStates.Find(state);
+}
 
 std::shared_ptr<AnimationFrame> GameObject::QueryFrameState(const std::string& state) const {
     const auto* found = m_colAnimationFrames.Find(state);
@@ -133,7 +140,9 @@ void GameObject::SetPuzzlePieceInfo(const PuzzlePieceMemento& val) {
 
 // ---- states and animation ----
 
-std::string GameObject::CurrentState() const { return m_ptrCurrObjState ? m_ptrCurrObjState->Name : std::string(); }
+std::string GameObject::CurrentState() const {
+    return m_ptrCurrObjState ? m_ptrCurrObjState->Name : std::string();
+}
 
 std::string GameObject::ProcessState(const std::string& state) {
     const ObjState* found = m_colObjStates.Find(state);
@@ -268,7 +277,8 @@ void GameObject::TurnOff() {
         m_colReturnStates.clear();
         GameObject::ProcessState(back);
     }
-    for (const GameObjectPtr& child : m_children.Values()) child->TurnOff();
+    for (const GameObjectPtr& child : m_children.Values())
+        child->TurnOff();
 }
 
 void GameObject::SetCurrentFrames(const std::vector<std::string>& names) {
@@ -327,28 +337,46 @@ void GameObject::RunNamedScript(const std::string& name) {
     RunScript(name, "nothing");
 }
 
+std::string ExpandStatementArgument(std::string argument, const StatementValues& values) {
+    // Only the first of the object's own names that the argument holds is replaced.
+    if (IContains(argument, "<rootobjectname>")) {
+        argument = SF_replace(argument, "<rootobjectname>", values.rootObjectName);
+    } else if (IContains(argument, "<objectname>")) {
+        argument = SF_replace(argument, "<objectname>", values.objectName);
+    } else if (IContains(argument, "<parentobjectname>")) {
+        if (values.parentObjectName)
+            argument = SF_replace(argument, "<parentobjectname>", *values.parentObjectName);
+    }
+    if (values.currActionState) argument = SF_replace(argument, "<curractionstate>", *values.currActionState);
+    argument = SF_replace(argument, "<objecttype>", values.objectType);
+    if (values.currentRegion) argument = SF_replace(argument, "<currentregion>", *values.currentRegion);
+    if (IContains(argument, "<currentstate>")) {
+        if (values.currentState) argument = SF_replace(argument, "<currentstate>", *values.currentState);
+    } else if (IContains(argument, "<currentrootstate>")) {
+        if (values.currentRootState)
+            argument = SF_replace(argument, "<currentrootstate>", *values.currentRootState);
+    }
+    if (values.incrementState) argument = SF_replace(argument, "<incrementstate>", *values.incrementState);
+    return argument;
+}
+
 void GameObject::Interpret(const std::string& statement) {
     auto words = SplitNonEmpty(statement, " ");
     if (words.empty()) return;
     const std::string& verb = words[0];
     std::string argument = words.size() > 1 ? words[1] : std::string();
     if (words.size() >= 2) {
-        if (IContains(argument, "<rootobjectname>")) {
-            argument = SF_replace(argument, "<rootobjectname>", GetRootObjectName());
-        } else if (IContains(argument, "<objectname>")) {
-            argument = SF_replace(argument, "<objectname>", ObjectName);
-        } else if (IContains(argument, "<parentobjectname>")) {
-            if (GameObject* parent = ParentObject())
-                argument = SF_replace(argument, "<parentobjectname>", parent->ObjectName);
-        }
-        argument = SF_replace(argument, "<curractionstate>", m_strCurrActionState);
-        argument = SF_replace(argument, "<objecttype>", ObjectType);
-        argument = SF_replace(argument, "<currentregion>", m_strCurrentRegion);
-        if (IContains(argument, "<currentstate>"))
-            argument = SF_replace(argument, "<currentstate>", CurrentState());
-        else if (IContains(argument, "<currentrootstate>"))
-            argument = SF_replace(argument, "<currentrootstate>", GetCurrentRootState());
-        argument = SF_replace(argument, "<incrementstate>", IncrementStateName(CurrentState()));
+        StatementValues values;
+        if (IContains(argument, "<rootobjectname>")) values.rootObjectName = GetRootObjectName();
+        values.objectName = ObjectName;
+        values.objectType = ObjectType;
+        if (GameObject* parent = ParentObject()) values.parentObjectName = parent->ObjectName;
+        values.currActionState = m_strCurrActionState;
+        values.currentRegion = m_strCurrentRegion;
+        values.currentState = CurrentState();
+        values.currentRootState = GetCurrentRootState();
+        values.incrementState = IncrementStateName(CurrentState());
+        argument = ExpandStatementArgument(std::move(argument), values);
     }
 
     if (IEquals(verb, "mtp")) {
@@ -443,7 +471,9 @@ void GameObject::HandleMessage(const std::string& message, GameObject*) {
         RunState(target);
     } else if (IEquals(verb, "goodjob")) {
         double pick = RoundHalfEven(3 * platform::Random("goodjob").Unit());
-        const char* run = pick == 1 ? "runstate_greatjob1" : pick == 2 ? "runstate_greatjob2" : "runstate_greatjob3";
+        const char* run = pick == 1   ? "runstate_greatjob1"
+                          : pick == 2 ? "runstate_greatjob2"
+                                      : "runstate_greatjob3";
         HandleMessage(run, nullptr);
     } else if (IEquals(verb, "processstate") || IEquals(verb, "changestate")) {
         ProcessState(target);

@@ -1,6 +1,8 @@
 // The content checker: a careful reader over the definition formats that remembers where every line came
 // from, with the engine's own name expansion, placement rules and kind table.
 #include "checker.h"
+#include "model.h"
+#include "routes.h"
 
 #include "flow/gamestart.h"
 #include "objects/factory.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,8 +31,6 @@
 namespace cb::checker {
 
 namespace {
-
-using Names = std::set<std::string>; // lower-case, as every name is compared
 
 std::string Key(std::string_view name) { return ToLower(name); }
 bool Has(const Names& names, std::string_view name) { return names.count(Key(name)) != 0; }
@@ -44,35 +45,6 @@ public:
         m_strObjectDirectory = directory;
     }
     const std::string& Directory() const { return m_strObjectDirectory; }
-};
-
-struct File {
-    std::string shown; // as reported: relative to the game folder, real capitals when it exists
-    std::vector<std::string> lines;
-    bool exists = false;
-};
-
-// One script line and where it came from (scripts take in the lines of their sub-script files).
-struct ScriptLine {
-    std::string text;
-    const File* file;
-    int line;
-};
-
-// Where a state's animation line is, for a state that shows no frame when entered: the object is then
-// neither drawn nor ever under the pointer.
-struct Blind {
-    const File* file;
-    int line;
-};
-
-struct ObjectInfo {
-    std::string name;
-    std::string type;
-    Names states;
-    Names sounds;
-    std::map<std::string, Blind> blind; // by state key
-    std::string objectFile;             // the game name of its object file
 };
 
 // What a cell of a subgame must have for the rules that drive it.
@@ -112,7 +84,10 @@ public:
             ReportMissing("\\Info\\rolemodel\\patientobj.txt");
         for (size_t i = 0; i < catalogue.lines.size(); ++i)
             if (!Trim(catalogue.lines[i]).empty())
-                CheckObjectFile(catalogue.lines[i], &catalogue, static_cast<int>(i + 1), std::string());
+                if (auto screen = CheckObjectFile(catalogue.lines[i], &catalogue, static_cast<int>(i + 1),
+                                                  std::string()))
+                    screens_.push_back(screen);
+        Follow(true);
         return std::move(problems_);
     }
 
@@ -131,12 +106,27 @@ public:
             if (Trim(catalogue.lines[i]).empty()) continue;
             const File& screen = Read(catalogue.lines[i]);
             if (screen.lines.size() >= 2 && IEquals(Trim(screen.lines[1]), screenName))
-                CheckObjectFile(catalogue.lines[i], &catalogue, static_cast<int>(i + 1), std::string());
+                if (auto made = CheckObjectFile(catalogue.lines[i], &catalogue, static_cast<int>(i + 1),
+                                                std::string()))
+                    screens_.push_back(made);
         }
+        Follow(false);
         return std::move(problems_);
     }
 
 private:
+    // The messages of every script followed where the game sends them.
+    void Follow(bool wholeGame) {
+        GameModel model;
+        model.screens = screens_;
+        model.catalogue = catalogueTypes_;
+        model.globals = globalObjects_;
+        model.wholeGame = wholeGame;
+        for (const RouteProblem& problem : FollowMessages(model))
+            Report(problem.line->file->shown, problem.line->line, problem.text, problem.column,
+                   problem.severity);
+    }
+
     // ---- files and reports ----
 
     const File& Read(const std::string& gameName) {
@@ -164,9 +154,10 @@ private:
         return real.starts_with(prefix) ? real.substr(prefix.size()) : real;
     }
 
-    void Report(const std::string& shown, int line, std::string text, int column = 0) {
+    void Report(const std::string& shown, int line, std::string text, int column = 0,
+                std::optional<Severity> severity = std::nullopt) {
         Problem problem{shown, line, std::move(text)};
-        problem.severity = SeverityOf(problem.text);
+        problem.severity = severity.value_or(SeverityOf(problem.text));
         if (line > 0 && column == 0)
             for (const auto& [key, file] : files_)
                 if (file.shown == problem.file && static_cast<size_t>(line) <= file.lines.size()) {
@@ -176,11 +167,11 @@ private:
         problem.column = line > 0 ? std::max(column, 1) : 0;
         if (seen_.insert(Format(problem)).second) problems_.push_back(std::move(problem));
     }
-    void Report(const File& file, int line, std::string text) {
-        int column = 0;
-        if (line > 0 && static_cast<size_t>(line) <= file.lines.size())
+    void Report(const File& file, int line, std::string text, int column = 0,
+                std::optional<Severity> severity = std::nullopt) {
+        if (column == 0 && line > 0 && static_cast<size_t>(line) <= file.lines.size())
             column = ColumnOf(file.lines[static_cast<size_t>(line) - 1], text);
-        Report(file.shown, line, std::move(text), column);
+        Report(file.shown, line, std::move(text), column, severity);
     }
 
     // Problems the game goes on with unharmed.
@@ -290,6 +281,7 @@ private:
                        "record cut short: a screen file names its type and its name on lines 1 and 2");
                 continue;
             }
+            catalogueTypes_.emplace(Key(screen.lines[1]), screen.lines[0]);
             if (!catalogue_.insert(Key(screen.lines[1])).second)
                 Report(catalogue, line,
                        "duplicate name: the screen '" + screen.lines[1] + "' is already in the catalogue");
@@ -324,8 +316,10 @@ private:
                     Report(file, static_cast<int>(i + 1),
                            "duplicate name: global script '" + file.lines[i] + "'");
                 if (have > 1)
-                    CheckScript(file, static_cast<int>(i + 2), ExpandOwn(file.lines[i + 1]),
-                                [this](const std::string& name) { return ExpandOwn(name); });
+                    if (const ScriptBody* body =
+                            CheckScript(file, static_cast<int>(i + 2), ExpandOwn(file.lines[i + 1]),
+                                        [this](const std::string& name) { return ExpandOwn(name); }))
+                        globalScriptBodies_.emplace(Key(file.lines[i]), body);
             },
             true);
     }
@@ -355,7 +349,7 @@ private:
             if (globalObjects_.count(Key(object->name)))
                 Report(file, static_cast<int>(i + 1), "duplicate name: global object '" + object->name + "'");
             else
-                globalObjects_.emplace(Key(object->name), *object);
+                globalObjects_.emplace(Key(object->name), object);
         }
     }
 
@@ -394,19 +388,19 @@ private:
 
     // parent: the name of the object the new one is a child of; none when it is not known yet (a global
     // object), "" when it has none (a screen).
-    std::optional<ObjectInfo> CheckObjectFile(const std::string& gameName, const File* from, int fromLine,
-                                              const std::optional<std::string>& parent) {
-        if (!Need(from, fromLine, gameName)) return std::nullopt;
+    std::shared_ptr<ObjectInfo> CheckObjectFile(const std::string& gameName, const File* from, int fromLine,
+                                                const std::optional<std::string>& parent) {
+        if (!Need(from, fromLine, gameName)) return nullptr;
         std::string key = Key(platform::NormalizePath(gameName));
         for (const std::string& loading : loading_) {
             if (loading != key) continue;
             if (from)
                 Report(*from, fromLine, "the object " + gameName + " holds itself: loading it never ends");
-            return std::nullopt;
+            return nullptr;
         }
         if (loading_.size() > 64) {
             if (from) Report(*from, fromLine, "objects nested more than 64 deep");
-            return std::nullopt;
+            return nullptr;
         }
         loading_.push_back(key);
         auto info = LoadObject(gameName, parent);
@@ -414,15 +408,19 @@ private:
         return info;
     }
 
-    std::optional<ObjectInfo> LoadObject(const std::string& gameName,
-                                         const std::optional<std::string>& parent) {
+    std::shared_ptr<ObjectInfo> LoadObject(const std::string& gameName,
+                                           const std::optional<std::string>& parent) {
         const File& file = Read(gameName);
         if (file.lines.size() < 9) ReportCutShort(file, 0, 9, file.lines.size(), "object file");
         auto line = [&](size_t i) { return i < file.lines.size() ? file.lines[i] : std::string(); };
-        ObjectInfo info{line(1), line(0), {}, {}, {}, gameName};
+        auto made = std::make_shared<ObjectInfo>();
+        ObjectInfo& info = *made;
+        info.name = line(1);
+        info.type = line(0);
+        info.objectFile = gameName;
         if (!KindFor(info.type)) {
             if (!MakesNoObject(info.type)) Report(file, 1, "unknown type word '" + info.type + "'");
-            return std::nullopt;
+            return nullptr;
         }
         for (size_t i = 2; i < 6 && i < file.lines.size(); ++i) {
             auto value = ToDouble(file.lines[i]);
@@ -442,17 +440,25 @@ private:
         if (file.lines.size() > 8) CheckPreferences(file, 9, file.lines[8], info);
         std::string children = ExpandDirectoryMacros(dir, line(7));
         if (file.lines.size() > 7 && !IsNothing(children) && !children.empty() && Need(&file, 8, children))
-            CheckChildren(object, Read(children));
-        return info;
+            CheckChildren(object, Read(children), info, parent && parent->empty());
+        return made;
     }
 
     struct ObjectParts {
         Names animations, frames, sounds, scripts;
+        std::vector<const ScriptBody*> bodies;
         bool picture = false;
         Names showing; // animation states whose first step shows a frame the frame file defines
     };
 
     void ReadData(const NameExpander& object, const File& data, ObjectInfo& info) {
+        if (std::all_of(data.lines.begin(), data.lines.end(),
+                        [](const std::string& line) { return Trim(line).empty(); })) {
+            Report(data, 0,
+                   "the data file is empty: the object '" + info.name +
+                       "' has no states, pictures, sounds or scripts, so the game never shows it");
+            return;
+        }
         if (data.lines.size() < 4) ReportCutShort(data, 0, 5, data.lines.size(), "data file");
         std::string names[4];
         for (size_t i = 0; i < 4; ++i)
@@ -461,12 +467,19 @@ private:
             return i < data.lines.size() && !IsNothing(names[i]) && !names[i].empty() &&
                    Need(&data, static_cast<int>(i + 1), names[i]);
         };
+        auto none = [&](size_t i) {
+            return i >= data.lines.size() || IsNothing(names[i]) || names[i].empty();
+        };
+        info.statesKnown = none(0) || Read(names[0]).exists;
+        info.soundsKnown = none(2) || Read(names[2]).exists;
         ObjectParts parts;
         if (named(1)) ReadAnimations(object, Read(names[1]), parts);
         if (named(2)) ReadSounds(object, Read(names[2]), parts);
         if (named(3)) ReadScriptList(object, Read(names[3]), parts);
         if (named(0)) ReadStates(Read(names[0]), parts, info);
         info.sounds = parts.sounds;
+        info.scripts = parts.scripts;
+        info.bodies = parts.bodies;
     }
 
     void ReadStates(const File& file, const ObjectParts& parts, ObjectInfo& info) {
@@ -669,6 +682,7 @@ private:
             if (IContains(name, "<object"))
                 name = SF_replace(SF_replace(name, "<objectname>", object.ObjectName), "<objecttype>",
                                   object.ObjectType);
+            const ScriptBody* body = nullptr;
             if (IContains(name, "globalscript_")) {
                 std::string global = SF_remove(name, "globalscript_");
                 if (!Has(globalScripts_, global)) {
@@ -676,15 +690,20 @@ private:
                     return;
                 }
                 name = global;
+                auto known = globalScriptBodies_.find(Key(global));
+                if (known != globalScriptBodies_.end()) body = known->second;
             } else if (have > 1) {
                 std::string fileName = file.lines[i + 1];
                 if (IContains(fileName, "<object"))
                     fileName = SF_replace(fileName, "<objectname>", object.ObjectName);
-                CheckScript(file, at + 1, object.LoadCurrentDirectory(fileName),
-                            [&object](const std::string& n) { return object.LoadCurrentDirectory(n); });
+                body =
+                    CheckScript(file, at + 1, object.LoadCurrentDirectory(fileName),
+                                [&object](const std::string& n) { return object.LoadCurrentDirectory(n); });
             }
             if (!parts.scripts.insert(Key(name)).second)
                 Report(file, at, "duplicate name: script '" + name + "'");
+            else if (body)
+                parts.bodies.push_back(body);
         });
     }
 
@@ -704,7 +723,14 @@ private:
         }
     }
 
-    void CheckChildren(const NameExpander& parent, const File& file) {
+    void CheckChildren(const NameExpander& parent, const File& file, ObjectInfo& info, bool screen) {
+        // A room whose children file holds nothing has no objects at all, not even its doors.
+        if (screen && std::all_of(file.lines.begin(), file.lines.end(),
+                                  [](const std::string& line) { return Trim(line).empty(); }))
+            Report(file, 0,
+                   "the children file of the screen '" + info.name +
+                       "' is empty: the screen shows no objects, not even a way out",
+                   0, Severity::Warning);
         for (size_t i = 0; i < file.lines.size(); ++i) {
             std::string line = Trim(file.lines[i]);
             int at = static_cast<int>(i + 1);
@@ -720,8 +746,9 @@ private:
                                " is not a registered global object");
                     continue;
                 }
-                CheckPreferences(file, at, line, global->second);
-                if (IsPlayArea(global->second.type)) CheckCells(global->second, parent.ObjectName);
+                CheckPreferences(file, at, line, *global->second);
+                if (IsPlayArea(global->second->type)) CheckCells(*global->second, parent.ObjectName);
+                info.children.push_back({global->second, true});
                 continue;
             }
             std::string path = parent.LoadCurrentDirectory(reference);
@@ -734,6 +761,7 @@ private:
                 continue;
             }
             CheckPreferences(file, at, line, *child);
+            info.children.push_back({child, false});
         }
     }
 
@@ -900,7 +928,10 @@ private:
             return;
         const File& data = Read(gameName);
         NameExpander cell(type, name, GetObjectDirectory(gamePath_ + gameName));
-        ObjectInfo info{name, type, {}, {}, {}, gameName};
+        ObjectInfo info;
+        info.name = name;
+        info.type = type;
+        info.objectFile = gameName;
         ReadData(cell, data, info);
         const std::string what = role.what;
         for (const char* state : role.states)
@@ -1043,18 +1074,23 @@ private:
         auto found = pieceObjects_.find(Key(type));
         if (found != pieceObjects_.end()) return &found->second;
         NameExpander piece(type, "puzzlepiece1", GetObjectDirectory(gamePath_ + name));
-        ObjectInfo info{"puzzlepiece1", type, {}, {}, {}, name};
+        ObjectInfo info;
+        info.name = "puzzlepiece1";
+        info.type = type;
+        info.objectFile = name;
         ReadData(piece, Read(name), info);
         return &pieceObjects_.emplace(Key(type), std::move(info)).first->second;
     }
 
     // ---- scripts ----
 
-    void CheckScript(const File& from, int fromLine, const std::string& gameName,
-                     const std::function<std::string(const std::string&)>& expandInclusion) {
-        if (!Need(&from, fromLine, gameName)) return;
+    // The script's body, kept for following its messages; nullptr when its file is missing.
+    const ScriptBody* CheckScript(const File& from, int fromLine, const std::string& gameName,
+                                  const std::function<std::string(const std::string&)>& expandInclusion) {
+        if (!Need(&from, fromLine, gameName)) return nullptr;
         const File& file = Read(gameName);
-        std::vector<ScriptLine> lines;
+        ScriptBody& body = bodies_.emplace_back();
+        std::vector<ScriptLine>& lines = body.lines;
         for (size_t i = 0; i < file.lines.size(); ++i) {
             int at = static_cast<int>(i + 1);
             if (!IContains(file.lines[i], "subscript")) {
@@ -1072,9 +1108,12 @@ private:
             for (size_t k = 0; k < sub.lines.size(); ++k)
                 lines.push_back({sub.lines[k], &sub, static_cast<int>(k + 1)});
         }
+        statements_ = &body.statements;
         CheckStructure(file, lines);
+        statements_ = nullptr;
         for (const ScriptLine& line : lines)
             CheckTargets(line);
+        return &body;
     }
 
     // Follows the parser over the lines to find blocks that never close and lines that never run.
@@ -1108,6 +1147,7 @@ private:
         std::string first = FirstWord(lines[i].text);
         if (IEquals(first, "begin")) return Block(lines, i);
         if (first == "if") return Conditional(lines, i);
+        if (statements_) statements_->push_back(i);
         // A statement the interpreter does not know does nothing: most often a misspelt one.
         const bool known = first.empty() || IContains(first, "end") || IContains(first, "showtype") ||
                            IEquals(first, "mtp") || IEquals(first, "change") || IEquals(first, "runsound") ||
@@ -1173,7 +1213,12 @@ private:
     std::set<std::string> seen_;
     std::vector<std::string> loading_;
     Names catalogue_, globalSounds_, globalScripts_, globalPictures_, checkedPictures_;
-    std::map<std::string, ObjectInfo> globalObjects_;
+    std::map<std::string, std::shared_ptr<ObjectInfo>> globalObjects_;
+    std::map<std::string, const ScriptBody*> globalScriptBodies_;
+    std::vector<std::shared_ptr<ObjectInfo>> screens_;  // as the catalogue names them
+    std::map<std::string, std::string> catalogueTypes_; // each catalogue screen's type word
+    std::deque<ScriptBody> bodies_;
+    std::vector<size_t>* statements_ = nullptr; // where the parser's walk notes the statements it meets
     bool easyTree_ = false;
     bool formationsChecked_ = false;
     bool missingScreenFile_ = false; // a screen the catalogue names has no file, so its name is not known
