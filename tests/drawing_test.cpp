@@ -25,8 +25,7 @@ protected:
         game.File("\\Info\\o\\regions.txt", {"lid", "0", "0", "10", "10", "knob", "5", "5", "20", "15"});
         platform::Picture sheet{40, 20, std::vector<uint32_t>(40 * 20)};
         for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 40; ++x)
-                sheet.pixels[y * 40 + x] = x < 10 ? 0xFFFF0000u : 0xFF00FF00u;
+            for (int x = 0; x < 40; ++x) sheet.pixels[y * 40 + x] = x < 10 ? 0xFFFF0000u : 0xFF00FF00u;
         sheet.pixels[0] = 0xFFC8C8C8u;
         sheet.pixels[12 * 40 + 15] = 0xFFC8C8C8u;
         ASSERT_TRUE(platform::Pictures().SaveBmp(sheet, game.dir.path() + "/Info/o/sheet.bmp"));

@@ -22,20 +22,20 @@ ChannelScale ScaleOfMask(uint32_t mask) {
     return scale;
 }
 
-PixelFormatScales ReadPixelFormat(const platform::PixelMasks& masks) {
+PixelFormatScales ReadPixelFormat(const platform::PixelMasks &masks) {
     return PixelFormatScales{ScaleOfMask(masks.red), ScaleOfMask(masks.green), ScaleOfMask(masks.blue)};
 }
 
 namespace {
 
-uint8_t ChannelOf(const ChannelScale& scale, uint32_t pixel) {
+uint8_t ChannelOf(const ChannelScale &scale, uint32_t pixel) {
     if (scale.multiplier == 0) return 0;
     return static_cast<uint8_t>((pixel & scale.mask) / scale.multiplier * scale.divisor);
 }
 
 } // namespace
 
-Color PixelToColor(const PixelFormatScales& scales, uint32_t pixel) {
+Color PixelToColor(const PixelFormatScales &scales, uint32_t pixel) {
     return Rgb(ChannelOf(scales.red, pixel), ChannelOf(scales.green, pixel), ChannelOf(scales.blue, pixel));
 }
 

@@ -13,7 +13,7 @@ constexpr uint32_t kOutside = 0xFFFFFFFFu;
 // The row loops are kept free of aliasing and branches so the compiler turns them into vector
 // compares and blends; the key test picks between the destination's and the source's pixel.
 template <typename Pixel>
-inline void KeyedRowLoop(Pixel* __restrict dst, const Pixel* __restrict src, int count, Pixel key) {
+inline void KeyedRowLoop(Pixel *__restrict dst, const Pixel *__restrict src, int count, Pixel key) {
     for (int i = 0; i < count; ++i) {
         const Pixel s = src[i];
         dst[i] = s == key ? dst[i] : s;
@@ -28,24 +28,26 @@ inline void KeyedRowLoop(Pixel* __restrict dst, const Pixel* __restrict src, int
 #define CB_ROW_CLONES
 #endif
 
-CB_ROW_CLONES void KeyedRow(uint32_t* dst, const uint32_t* src, int count, uint32_t key) {
+CB_ROW_CLONES void KeyedRow(uint32_t *dst, const uint32_t *src, int count, uint32_t key) {
     KeyedRowLoop(dst, src, count, key);
 }
-CB_ROW_CLONES void KeyedRow(uint16_t* dst, const uint16_t* src, int count, uint16_t key) {
+CB_ROW_CLONES void KeyedRow(uint16_t *dst, const uint16_t *src, int count, uint16_t key) {
     KeyedRowLoop(dst, src, count, key);
 }
 
-template <typename Pixel> void FillRow(Pixel* dst, int count, Pixel value) { std::fill_n(dst, count, value); }
-
-template <typename Pixel> Pixel* RowAt(Surface& surface, int x, int y) {
-    return reinterpret_cast<Pixel*>(surface.Row(y)) + x;
+template <typename Pixel> void FillRow(Pixel *dst, int count, Pixel value) {
+    std::fill_n(dst, count, value);
 }
-template <typename Pixel> const Pixel* RowAt(const Surface& surface, int x, int y) {
-    return reinterpret_cast<const Pixel*>(surface.Row(y)) + x;
+
+template <typename Pixel> Pixel *RowAt(Surface &surface, int x, int y) {
+    return reinterpret_cast<Pixel *>(surface.Row(y)) + x;
+}
+template <typename Pixel> const Pixel *RowAt(const Surface &surface, int x, int y) {
+    return reinterpret_cast<const Pixel *>(surface.Row(y)) + x;
 }
 
 template <typename Pixel>
-void CopyRect(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int width, int height,
+void CopyRect(Surface &dst, int dx, int dy, const Surface &src, int sx, int sy, int width, int height,
               bool keyed, uint32_t key) {
     if (keyed) {
         const Pixel k = static_cast<Pixel>(key);
@@ -63,12 +65,12 @@ void CopyRect(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, 
 
 } // namespace
 
-Rect Intersect(const Rect& a, const Rect& b) {
+Rect Intersect(const Rect &a, const Rect &b) {
     return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                 std::min(a.bottom, b.bottom)};
 }
 
-Surface::Surface(int width, int height, const platform::PixelMasks& masks)
+Surface::Surface(int width, int height, const platform::PixelMasks &masks)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), masks_(masks),
       scales_(ReadPixelFormat(masks)) {
     if (masks_.bitsPerPixel != 16) masks_.bitsPerPixel = 32;
@@ -87,9 +89,11 @@ uint32_t Surface::ColorAt(int x, int y) const {
     return PixelToColor(scales_, PixelAt(x, y));
 }
 
-void Surface::SetPixel(int x, int y, uint32_t pixel) { Fill(Rect{x, y, x + 1, y + 1}, pixel); }
+void Surface::SetPixel(int x, int y, uint32_t pixel) {
+    Fill(Rect{x, y, x + 1, y + 1}, pixel);
+}
 
-void Surface::Fill(const Rect& rect, uint32_t pixel) {
+void Surface::Fill(const Rect &rect, uint32_t pixel) {
     const Rect r = Intersect(rect, Bounds());
     if (r.IsEmpty()) return;
     for (int y = r.top; y < r.bottom; ++y) {
@@ -126,7 +130,7 @@ template <typename Pixel> void ConvertRows(Surface& surface, const platform::Pic
 
 } // namespace
 
-Surface Surface::FromPicture(const platform::Picture& picture, const platform::PixelMasks& masks) {
+Surface Surface::FromPicture(const platform::Picture &picture, const platform::PixelMasks &masks) {
     const bool whole = picture.width > 0 && picture.height > 0 &&
                        picture.pixels.size() >= static_cast<size_t>(picture.width) * picture.height;
     Surface surface(whole ? picture.width : 0, whole ? picture.height : 0, masks);
@@ -147,7 +151,7 @@ Surface Surface::FromPicture(const platform::Picture& picture, const platform::P
     return surface;
 }
 
-Rect Blit(Surface& dst, int x, int y, const Surface& src, const Rect& srcRect, Keying keying) {
+Rect Blit(Surface &dst, int x, int y, const Surface &src, const Rect &srcRect, Keying keying) {
     if (dst.Masks() != src.Masks()) return {};
     // Cut to the source, moving the destination corner along, then cut to the destination, moving the
     // source corner along. 64-bit sums keep far-away coordinates from wrapping.
@@ -181,7 +185,7 @@ Rect Blit(Surface& dst, int x, int y, const Surface& src, const Rect& srcRect, K
     return drawn;
 }
 
-Rect StretchPixel(Surface& dst, const Rect& dstRect, const Surface& src, int srcX, int srcY, Keying keying) {
+Rect StretchPixel(Surface &dst, const Rect &dstRect, const Surface &src, int srcX, int srcY, Keying keying) {
     if (dst.Masks() != src.Masks()) return {};
     if (srcX < 0 || srcY < 0 || srcX >= src.Width() || srcY >= src.Height()) return {};
     const uint32_t pixel = src.PixelAt(srcX, srcY);
@@ -192,8 +196,8 @@ Rect StretchPixel(Surface& dst, const Rect& dstRect, const Surface& src, int src
     return drawn;
 }
 
-std::shared_ptr<Surface> LoadPictureFile(std::string_view path, const platform::PixelMasks& masks,
-                                         platform::PictureFault* fault) {
+std::shared_ptr<Surface> LoadPictureFile(std::string_view path, const platform::PixelMasks &masks,
+                                         platform::PictureFault *fault) {
     std::optional<platform::Picture> picture = platform::Pictures().Load(path, fault);
     if (!picture || picture->width <= 0 || picture->height <= 0) return nullptr;
     return std::make_shared<Surface>(Surface::FromPicture(*picture, masks));

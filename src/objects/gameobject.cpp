@@ -57,8 +57,7 @@ GameObject* GameObject::ParentObject() const {
 namespace {
 // Whether target is object or lies somewhere below it. Global objects are shared, so the children form a
 // graph; seen keeps the search finite.
-bool Reaches(const GameObject& object, const GameObject* target,
-             std::unordered_set<const GameObject*>& seen) {
+bool Reaches(const GameObject& object, const GameObject* target, std::unordered_set<const GameObject*>& seen) {
     if (&object == target) return true;
     if (!seen.insert(&object).second) return false;
     for (const auto& child : object.Children())
@@ -72,8 +71,7 @@ void GameObject::AddChildObject(const GameObjectPtr& newObject) {
     // An object inside itself would be turned on, drawn and saved without end.
     std::unordered_set<const GameObject*> seen;
     if (Reaches(*newObject, this, seen)) {
-        LogEvent("Object " + newObject->ObjectName + " cannot be added inside " + ObjectName +
-                     ", which it holds",
+        LogEvent("Object " + newObject->ObjectName + " cannot be added inside " + ObjectName + ", which it holds",
                  kError);
         return;
     }
@@ -91,8 +89,7 @@ void GameObject::RemoveChild(const std::string& name) {
 
 void GameObject::Release(bool finalRelease) {
     if (IsGlobalObject(ObjectName) && !finalRelease) return;
-    for (const GameObjectPtr& child : m_children.Values())
-        child->Release(false);
+    for (const GameObjectPtr& child : m_children.Values()) child->Release(false);
     m_ptrPictureDD.reset();
     PictureHandle = 0;
     m_ptrCurrObjState.reset();
@@ -111,18 +108,14 @@ void GameObject::Release(bool finalRelease) {
 
 // ---- look-ups ----
 
-const ObjState* GameObject::QueryObjState(const std::string& state) const {
-    return m_colObjStates.Find(state);
-}
+const ObjState* GameObject::QueryObjState(const std::string& state) const { return m_colObjStates.Find(state); }
 
 std::shared_ptr<SoundState> GameObject::QuerySoundState(const std::string& state) const {
     const auto* found = m_colSoundStates.Find(state);
     return found ? *found : nullptr;
 }
 
-AnimationState* GameObject::QueryAnimationState(const std::string& state) {
-    return m_colAnimationStates.Find(state);
-}
+AnimationState* GameObject::QueryAnimationState(const std::string& state) { return m_colAnimationStates.Find(state); }
 
 std::shared_ptr<AnimationFrame> GameObject::QueryFrameState(const std::string& state) const {
     const auto* found = m_colAnimationFrames.Find(state);
@@ -140,9 +133,7 @@ void GameObject::SetPuzzlePieceInfo(const PuzzlePieceMemento& val) {
 
 // ---- states and animation ----
 
-std::string GameObject::CurrentState() const {
-    return m_ptrCurrObjState ? m_ptrCurrObjState->Name : std::string();
-}
+std::string GameObject::CurrentState() const { return m_ptrCurrObjState ? m_ptrCurrObjState->Name : std::string(); }
 
 std::string GameObject::ProcessState(const std::string& state) {
     const ObjState* found = m_colObjStates.Find(state);
@@ -277,8 +268,7 @@ void GameObject::TurnOff() {
         m_colReturnStates.clear();
         GameObject::ProcessState(back);
     }
-    for (const GameObjectPtr& child : m_children.Values())
-        child->TurnOff();
+    for (const GameObjectPtr& child : m_children.Values()) child->TurnOff();
 }
 
 void GameObject::SetCurrentFrames(const std::vector<std::string>& names) {
@@ -471,9 +461,7 @@ void GameObject::HandleMessage(const std::string& message, GameObject*) {
         RunState(target);
     } else if (IEquals(verb, "goodjob")) {
         double pick = RoundHalfEven(3 * platform::Random("goodjob").Unit());
-        const char* run = pick == 1   ? "runstate_greatjob1"
-                          : pick == 2 ? "runstate_greatjob2"
-                                      : "runstate_greatjob3";
+        const char* run = pick == 1 ? "runstate_greatjob1" : pick == 2 ? "runstate_greatjob2" : "runstate_greatjob3";
         HandleMessage(run, nullptr);
     } else if (IEquals(verb, "processstate") || IEquals(verb, "changestate")) {
         ProcessState(target);

@@ -217,9 +217,8 @@ protected:
 bool IsNothing(const std::string& name);
 
 // What a statement's argument ("mtp toobj_<objectname>_...") can take from the object that runs it. The
-// values only known while the game runs are optional: a macro whose value is not given stays in the argument,
-// as
-// "<parentobjectname>" does for an object without a parent object.
+// values only known while the game runs are optional: a macro whose value is not given stays in the
+// argument, as "<parentobjectname>" does for an object without a parent object.
 struct StatementValues {
     std::string rootObjectName; // the name without "tool", "cursor" and "object"
     std::string objectName;

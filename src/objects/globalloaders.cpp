@@ -18,9 +18,7 @@ namespace cb {
 namespace {
 
 // A name inside a global file, its macros expanded against its own folder.
-std::string ExpandOwn(const std::string& name) {
-    return ExpandDirectoryMacros(GetObjectDirectory(name), name);
-}
+std::string ExpandOwn(const std::string& name) { return ExpandDirectoryMacros(GetObjectDirectory(name), name); }
 
 // The records of a global file, each `size` lines long; a missing file has been reported and gives none.
 template <typename Each> void ForEachRecord(const char* fileName, size_t size, Each each) {
@@ -28,17 +26,14 @@ template <typename Each> void ForEachRecord(const char* fileName, size_t size, E
     if (!file) return;
     while (!file->AtEndOfStream()) {
         std::vector<std::string> record;
-        for (size_t i = 0; i < size; ++i)
-            record.push_back(file->AtEndOfStream() ? std::string() : file->ReadLine());
+        for (size_t i = 0; i < size; ++i) record.push_back(file->AtEndOfStream() ? std::string() : file->ReadLine());
         if (Trim(record[0]).empty()) continue;
         each(record);
     }
 }
 
-template <typename T>
-void Register(KeyedCollection<T>& registry, const std::string& name, T value, const char* what) {
-    if (!registry.Add(name, std::move(value)))
-        LogEvent(std::string("Global ") + what + " '" + name + "' given twice", kWarning);
+template <typename T> void Register(KeyedCollection<T>& registry, const std::string& name, T value, const char* what) {
+    if (!registry.Add(name, std::move(value))) LogEvent(std::string("Global ") + what + " '" + name + "' given twice", kWarning);
 }
 
 void LoadObjectList(const char* fileName, int32_t surface, const std::shared_ptr<MessageTarget>& logicLayer,
@@ -90,8 +85,7 @@ void LoadGlobalPictures() {
     });
 }
 
-void LoadGlobalGameObjects(int32_t surface, const std::shared_ptr<MessageTarget>& logicLayer,
-                           const ProgressTick& tick) {
+void LoadGlobalGameObjects(int32_t surface, const std::shared_ptr<MessageTarget>& logicLayer, const ProgressTick& tick) {
     LoadObjectList("globalgameobjects.txt", surface, logicLayer, tick);
 }
 

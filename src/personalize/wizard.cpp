@@ -538,9 +538,7 @@ void frmDone::Finish() {
     wizard_.ShowPrompt();
 }
 
-void frmDone::PressButton(int index) {
-    PressConfirmOrTitleButton(index, [this] { Finish(); });
-}
+void frmDone::PressButton(int index) { PressConfirmOrTitleButton(index, [this] { Finish(); }); }
 
 // ---- The wizard ----
 
