@@ -2,6 +2,7 @@
 // from, with the engine's own name expansion, placement rules and kind table.
 #include "checker.h"
 #include "model.h"
+#include "media.h"
 #include "routes.h"
 
 #include "flow/gamestart.h"
@@ -84,9 +85,7 @@ public:
             ReportMissing("\\Info\\rolemodel\\patientobj.txt");
         for (size_t i = 0; i < catalogue.lines.size(); ++i)
             if (!Trim(catalogue.lines[i]).empty())
-                if (auto screen = CheckObjectFile(catalogue.lines[i], &catalogue, static_cast<int>(i + 1),
-                                                  std::string()))
-                    screens_.push_back(screen);
+                if (auto screen = CheckScreenFile(catalogue, i)) screens_.push_back(screen);
         Follow(true);
         return std::move(problems_);
     }
@@ -106,9 +105,7 @@ public:
             if (Trim(catalogue.lines[i]).empty()) continue;
             const File& screen = Read(catalogue.lines[i]);
             if (screen.lines.size() >= 2 && IEquals(Trim(screen.lines[1]), screenName))
-                if (auto made = CheckObjectFile(catalogue.lines[i], &catalogue, static_cast<int>(i + 1),
-                                                std::string()))
-                    screens_.push_back(made);
+                if (auto made = CheckScreenFile(catalogue, i)) screens_.push_back(made);
         }
         Follow(false);
         return std::move(problems_);
@@ -333,7 +330,11 @@ private:
                 if (!globalPictures_.insert(Key(file.lines[i])).second)
                     Report(file, static_cast<int>(i + 1),
                            "duplicate name: global picture '" + file.lines[i] + "'");
-                if (have > 1) NeedPicture(file, static_cast<int>(i + 2), ExpandOwn(file.lines[i + 1]));
+                if (have > 1)
+                    if (const PictureFacts* facts =
+                            NeedPicture(file, static_cast<int>(i + 2), ExpandOwn(file.lines[i + 1])))
+                        globalPictureFacts_.emplace(Key(file.lines[i]),
+                                                    std::pair{*facts, ExpandOwn(file.lines[i + 1])});
             },
             true);
     }
@@ -359,7 +360,7 @@ private:
 
     // ---- pictures and sounds ----
 
-    // Pictures and sounds are not read as text: only whether they are there, and a picture's first bytes.
+    // Pictures and sounds are not read as text: they are opened as the game opens them.
     bool NeedBinary(const File& from, int line, const std::string& gameName) {
         const std::string key = Key(platform::NormalizePath(gameName));
         auto known = binaries_.find(key);
@@ -369,22 +370,65 @@ private:
         return known->second.has_value();
     }
 
-    void NeedPicture(const File& from, int line, const std::string& gameName) {
-        if (!NeedBinary(from, line, gameName)) return;
-        if (!checkedPictures_.insert(Key(gameName)).second) return;
-        char head[4] = {};
-        std::ifstream(*binaries_[Key(platform::NormalizePath(gameName))], std::ios::binary).read(head, 4);
-        const std::string_view start(head, 4);
-        bool known = start.starts_with("BM") || start.starts_with("\xFF\xD8") || start.starts_with("GIF8");
-        if (!known) Report(from, line, "the picture " + gameName + " is not a BMP, JPEG or GIF file");
+    // The picture decoded whole, as the game decodes it; nullptr when the game would show nothing of it.
+    const PictureFacts* NeedPicture(const File& from, int line, const std::string& gameName) {
+        if (!NeedBinary(from, line, gameName)) return nullptr;
+        const PictureFacts& facts = FactsOfPicture(*binaries_[Key(platform::NormalizePath(gameName))]);
+        // A picture named in many places is reported where it is first named.
+        const bool first = checkedPictures_.insert(Key(gameName)).second;
+        if (facts.fault == platform::PictureFault::Missing) {
+            Report(from, line, "missing file " + gameName);
+            return nullptr;
+        }
+        if (facts.fault != platform::PictureFault::None) {
+            if (first)
+                Report(from, line, "the picture " + gameName + " " + platform::DescribePictureFault(facts.fault));
+            return nullptr;
+        }
+        if (first && facts.nearTransparent >= kManyNearTransparent) {
+            const std::string where = std::to_string(facts.firstNearX) + ", " + std::to_string(facts.firstNearY) +
+                                      " (" + Rgb(facts.firstNear) + ")";
+            if (facts.anyTransparent)
+                Report(from, line,
+                       "the picture " + gameName + " has " + std::to_string(facts.nearTransparent) +
+                           " pixels a few steps from the transparent colour RGB(200, 200, 200) beside transparent "
+                           "ones, the first at " +
+                           where + ": they are drawn, a grey fringe around what is left out",
+                       0, Severity::Warning);
+            else
+                Report(from, line,
+                       "the picture " + gameName + " has no pixel of the transparent colour RGB(200, 200, 200) but " +
+                           std::to_string(facts.nearTransparent) + " pixels a few steps from it, the first at " +
+                           where + ": the transparent colour is slightly off, so they are drawn as a grey area",
+                       0, Severity::Warning);
+        }
+        return &facts;
+    }
+
+    static std::string Rgb(uint32_t rgb) {
+        return "RGB(" + std::to_string(rgb >> 16 & 0xff) + ", " + std::to_string(rgb >> 8 & 0xff) + ", " +
+               std::to_string(rgb & 0xff) + ")";
     }
 
     void NeedSound(const File& from, int line, const std::string& gameName) {
         // The game plays a name ending in ".wav" from the file of the same name ending in ".wma".
-        NeedBinary(from, line, SF_replace(gameName, ".wav", ".wma"));
+        const std::string name = SF_replace(gameName, ".wav", ".wma");
+        if (!NeedBinary(from, line, name)) return;
+        if (!checkedSounds_.insert(Key(name)).second) return;
+        const std::string& problem = SoundProblem(*binaries_[Key(platform::NormalizePath(name))]);
+        if (!problem.empty()) Report(from, line, "the sound " + name + " cannot be played: " + problem);
     }
 
     // ---- objects ----
+
+    // The screen the catalogue names on line index + 1.
+    std::shared_ptr<ObjectInfo> CheckScreenFile(const File& catalogue, size_t index) {
+        loadingScreen_ = true;
+        auto screen =
+            CheckObjectFile(catalogue.lines[index], &catalogue, static_cast<int>(index + 1), std::string());
+        loadingScreen_ = false;
+        return screen;
+    }
 
     // parent: the name of the object the new one is a child of; none when it is not known yet (a global
     // object), "" when it has none (a screen).
@@ -431,9 +475,13 @@ private:
         std::string dir = GetObjectDirectory(gamePath_ + gameName);
         std::string dataName = ExpandDirectoryMacros(dir, line(6));
         NameExpander object(info.type, info.name, GetObjectDirectory(gamePath_ + dataName));
+        // A screen's own frames are drawn over the whole picture; the tool bar and the cursor layer lie over
+        // other screens.
+        const bool background = loadingScreen_ && !IEquals(info.name, "tools") && !IEquals(info.name, "cursors");
+        loadingScreen_ = false;
         if (file.lines.size() > 6 && Need(&file, 7, dataName)) {
             const File& data = Read(dataName);
-            ReadData(object, data, info);
+            ReadData(object, data, info, background);
             if (IsPlayArea(info.type)) CheckPlayArea(object, data, info, parent);
             if (IEquals(info.type, "puzzle")) CheckPuzzle(object, data, info);
         }
@@ -448,10 +496,13 @@ private:
         Names animations, frames, sounds, scripts;
         std::vector<const ScriptBody*> bodies;
         bool picture = false;
+        std::optional<PictureFacts> facts; // the picture's, when it was read whole
+        std::string pictureName;
+        std::string background; // the screen's name, when the object is a screen drawn over the whole picture
         Names showing; // animation states whose first step shows a frame the frame file defines
     };
 
-    void ReadData(const NameExpander& object, const File& data, ObjectInfo& info) {
+    void ReadData(const NameExpander& object, const File& data, ObjectInfo& info, bool background = false) {
         if (std::all_of(data.lines.begin(), data.lines.end(),
                         [](const std::string& line) { return Trim(line).empty(); })) {
             Report(data, 0,
@@ -473,6 +524,7 @@ private:
         info.statesKnown = none(0) || Read(names[0]).exists;
         info.soundsKnown = none(2) || Read(names[2]).exists;
         ObjectParts parts;
+        if (background) parts.background = info.name;
         if (named(1)) ReadAnimations(object, Read(names[1]), parts);
         if (named(2)) ReadSounds(object, Read(names[2]), parts);
         if (named(3)) ReadScriptList(object, Read(names[3]), parts);
@@ -539,8 +591,13 @@ private:
             std::string global = SF_splitRight(picture, "globalpicture_");
             if (!Has(globalPictures_, global))
                 Report(file, 1, "globalpicture_" + global + " is not a registered global picture");
-        } else {
-            NeedPicture(file, 1, picture);
+            if (auto known = globalPictureFacts_.find(Key(global)); known != globalPictureFacts_.end()) {
+                parts.facts = known->second.first;
+                parts.pictureName = known->second.second;
+            }
+        } else if (const PictureFacts* facts = NeedPicture(file, 1, picture)) {
+            parts.facts = *facts;
+            parts.pictureName = picture;
         }
         std::string frameFile = n > 1 ? object.LoadCurrentDirectory(file.lines[1]) : std::string();
         if (IsNothing(frameFile) || frameFile.empty())
@@ -605,7 +662,53 @@ private:
             static const char* kNumbers[] = {"textureX", "textureY", "the width", "the height"};
             for (size_t k = 4; k < 8 && k < have; ++k)
                 Number32(file, i + k, kNumbers[k - 4]);
+            if (have >= 8) CheckFrameOnPicture(file, i, parts);
         });
+    }
+
+    // A frame shows a rectangle of its object's picture: it must lie on the picture. A virtual frame fills
+    // its rectangle with the picture's top-left pixel instead, which should then be the transparent colour.
+    // A screen's frames are what the whole picture shows behind its objects.
+    void CheckFrameOnPicture(const File& file, size_t first, const ObjectParts& parts) {
+        const std::string name = Trim(file.lines[first]);
+        auto number = [&](size_t k) { return ToInt32(file.lines[first + k]); };
+        const auto x = number(4), y = number(5), width = number(6), height = number(7);
+        if (!x || !y || !width || !height) return; // reported as numbers
+        const bool isVirtual = IEquals(file.lines[first + 1], "virtual");
+        if (parts.facts && isVirtual && parts.facts->topLeft != kTransparentRgb)
+            Report(file, static_cast<int>(first + 2),
+                   "the frame '" + name + "' is virtual: it fills its rectangle with the top-left pixel of " +
+                       parts.pictureName + ", " + Rgb(parts.facts->topLeft) +
+                       ", which is not the transparent colour RGB(200, 200, 200), so it covers what lies under it",
+                   0, Severity::Warning);
+        if (parts.facts && !isVirtual && *width > 0 && *height > 0) {
+            const int64_t left = *x, top = *y, right = left + *width, bottom = top + *height;
+            const int64_t w = parts.facts->width, h = parts.facts->height;
+            if (left < 0 || top < 0 || right > w || bottom > h) {
+                const bool wholly = right <= 0 || bottom <= 0 || left >= w || top >= h;
+                // The line of the number that takes the frame off the picture.
+                const size_t line = left < 0 || left >= w ? 4 : right > w ? 6 : top < 0 || top >= h ? 5 : 7;
+                Report(file, static_cast<int>(first + line + 1),
+                       "the frame '" + name + "' takes x " + std::to_string(left) + " to " + std::to_string(right) +
+                           ", y " + std::to_string(top) + " to " + std::to_string(bottom) + " of " +
+                           parts.pictureName + ", which is " + std::to_string(w) + " x " + std::to_string(h) +
+                           ": it lies " + (wholly ? "wholly" : "partly") + " outside the picture");
+            }
+        }
+        if (!parts.background.empty()) {
+            int32_t codeX = -1, codeY = -1, setW = 0, setH = 0;
+            ParsePlacement(file.lines[first + 2], true, codeX, setW);
+            ParsePlacement(file.lines[first + 3], false, codeY, setH);
+            const int64_t left = ResolvePlacement(codeX, 0), top = ResolvePlacement(codeY, 0);
+            if (left > 0 || top > 0 || left + *width < 800 || top + *height < 600)
+                Report(file, static_cast<int>(first + 1),
+                       "the screen '" + parts.background + "' shows the frame '" + name + "' over x " +
+                           std::to_string(left) + " to " + std::to_string(left + *width) + ", y " +
+                           std::to_string(top) + " to " + std::to_string(top + *height) +
+                           ": it does not cover the 800 x 600 picture, so what the screen before it drew stays "
+                           "in the rest",
+                       0, Severity::Warning);
+        }
     }
 
     void CheckPlacement(const File& file, size_t index, bool isX) {
@@ -1212,7 +1315,9 @@ private:
     std::vector<Problem> problems_;
     std::set<std::string> seen_;
     std::vector<std::string> loading_;
-    Names catalogue_, globalSounds_, globalScripts_, globalPictures_, checkedPictures_;
+    Names catalogue_, globalSounds_, globalScripts_, globalPictures_, checkedPictures_, checkedSounds_;
+    std::map<std::string, std::pair<PictureFacts, std::string>> globalPictureFacts_; // and the file's name
+    bool loadingScreen_ = false; // the object loaded next is a screen of the catalogue
     std::map<std::string, std::shared_ptr<ObjectInfo>> globalObjects_;
     std::map<std::string, const ScriptBody*> globalScriptBodies_;
     std::vector<std::shared_ptr<ObjectInfo>> screens_;  // as the catalogue names them
