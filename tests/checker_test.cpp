@@ -412,6 +412,22 @@ TEST_F(CheckerFixture, APictureRemovedSinceTheLastCheckIsMissing) {
                                                  "\\Info\\Screens\\introscreen\\door.bmp"));
 }
 
+// A tally counts what "addpoints_<class>_<amount>" and "removepoints_..." give it, pair by pair.
+TEST_F(CheckerFixture, PointsThatCountNothingAreReported) {
+    game.Object({"\\Info\\Screens\\introscreen", "pointsystem", "tally", 0, 0, 0, {}, false, {}, ""});
+    game.File("\\Info\\Screens\\introscreen\\introscreen_children.txt",
+              {"<CurrentDirectory>\\door.txt xpos_100 ypos_100", "<CurrentDirectory>\\tally.txt"});
+    game.File("\\Info\\Screens\\introscreen\\door_click.txt",
+              {"begin", "mtp toobj_tally_addpoints_stars_2_moons_1", "mtp toobj_tally_addpoints_stars_two",
+               "mtp toobj_tally_removepoints_stars_1_moons", "end"});
+    EXPECT_THAT(Problems(),
+                ::testing::ElementsAre("Info/Screens/introscreen/door_click.txt:3: 'toobj_tally_addpoints_stars_two': "
+                                       "the amount 'two' of 'stars' is not a whole number from -32768 to 32767, so "
+                                       "it counts nothing",
+                                       "Info/Screens/introscreen/door_click.txt:4: 'toobj_tally_removepoints_stars_1_"
+                                       "moons': the class 'moons' has no amount after it, so it counts nothing"));
+}
+
 // A statement's problem points at the word it sends, in the text and in JSON alike.
 TEST_F(CheckerFixture, MessageProblemsPointAtTheirWord) {
     game.File("\\Info\\Screens\\introscreen\\door_click.txt",

@@ -8,6 +8,7 @@
 #include "objects/kinds.h"
 #include "puzzles/puzzle.h"
 #include "subgames/playarea.h"
+#include "text/convert.h"
 #include "text/strings.h"
 
 #include <deque>
@@ -343,8 +344,8 @@ private:
         case Kind::PointSystem: {
             auto verb = m.Token(0);
             if (!verb) return;
-            if (IEquals(*verb, "addclass") || IEquals(*verb, "addpoints") || IEquals(*verb, "removepoints"))
-                return;
+            if (IEquals(*verb, "addclass")) return;
+            if (IEquals(*verb, "addpoints") || IEquals(*verb, "removepoints")) return Points(m, trip);
             return Plain(at, m, trip);
         }
         case Kind::PlayArea:
@@ -361,6 +362,19 @@ private:
         case Kind::Plain:
             return Plain(at, m, trip);
         }
+    }
+
+    // Pairs of a class and an amount: an amount that is no number counts nothing, and a class left without
+    // one at the end is passed over.
+    void Points(const Message& m, const Trip& trip) {
+        const auto& tokens = m.tokens;
+        for (size_t i = 1; i + 1 < tokens.size(); i += 2)
+            if (!ToInt16(tokens[i + 1]))
+                Report(trip, "'" + trip.sent + "': the amount '" + tokens[i + 1] + "' of '" + tokens[i] +
+                                 "' is not a whole number from -32768 to 32767, so it counts nothing");
+        if (!m.open && tokens.size() % 2 == 0)
+            Report(trip, "'" + trip.sent + "': the class '" + tokens.back() +
+                             "' has no amount after it, so it counts nothing");
     }
 
     static Holds Any(const Message& m, std::initializer_list<const char*> words) {
