@@ -220,6 +220,9 @@ public:
         case Step::Kind::Reload:
             Reload();
             break;
+        case Step::Kind::Echo:
+            Emit("echo", step.name);
+            break;
         case Step::Kind::Answer:
             platform_.messages.QueueAnswer(static_cast<Answer>(step.answer));
             break;
@@ -294,6 +297,8 @@ private:
             return "key f" + std::to_string(step.key);
         case Step::Kind::Reload:
             return "reload";
+        case Step::Kind::Echo:
+            return "echo " + step.name;
         case Step::Kind::Answer:
             return "answer";
         case Step::Kind::Shot:
@@ -390,85 +395,129 @@ std::optional<int> FunctionKeyNumber(std::string_view name) {
     return *number;
 }
 
+bool ParseLine(std::string_view text, int lineNumber, std::optional<Step>& parsed, std::string& error) {
+    parsed.reset();
+    std::string raw(text);
+    std::string line = raw.substr(0, raw.find('#'));
+    auto words = SplitNonEmpty(SF_replaceAll(SF_replaceAll(line, "\t", " "), "\r", " "), " ");
+    if (words.empty()) return true;
+    Step step;
+    step.line = lineNumber;
+    const std::string& verb = words[0];
+    auto fail = [&](std::string_view why) {
+        error = LineError(lineNumber, why);
+        return false;
+    };
+    auto arity = [&](size_t n) { return words.size() == n + 1; };
+    if (IEquals(verb, "wait")) {
+        auto ms = arity(1) ? ToInt32(words[1]) : std::nullopt;
+        if (!ms || *ms < 0) return fail("wait takes a number of milliseconds, 0 or more");
+        step.kind = Step::Kind::Wait;
+        step.ms = *ms;
+    } else if (IEquals(verb, "move") || IEquals(verb, "click") || IEquals(verb, "press")) {
+        auto x = arity(2) ? Coordinate(words[1], platform::kFrameWidth) : std::nullopt;
+        auto y = arity(2) ? Coordinate(words[2], platform::kFrameHeight) : std::nullopt;
+        if (!x || !y) return fail(verb + " takes X (0 to 799) and Y (0 to 599)");
+        step.kind = IEquals(verb, "move")    ? Step::Kind::Move
+                    : IEquals(verb, "click") ? Step::Kind::Click
+                                             : Step::Kind::Press;
+        step.x = *x;
+        step.y = *y;
+    } else if (IEquals(verb, "key")) {
+        if (auto number = arity(1) ? FunctionKeyNumber(words[1]) : std::nullopt) {
+            step.kind = Step::Kind::FunctionKey;
+            step.key = *number;
+        } else {
+            auto code = arity(1) ? KeyCode(words[1]) : std::nullopt;
+            if (!code)
+                return fail("key takes a key name: escape, enter, space, tab, backspace, f1 to f12 or one "
+                            "character");
+            step.kind = Step::Kind::Key;
+            step.key = *code;
+        }
+    } else if (IEquals(verb, "answer")) {
+        if (!arity(1)) return fail("answer takes yes, no or ok");
+        step.kind = Step::Kind::Answer;
+        if (IEquals(words[1], "yes"))
+            step.answer = static_cast<int>(Answer::Yes);
+        else if (IEquals(words[1], "no"))
+            step.answer = static_cast<int>(Answer::No);
+        else if (IEquals(words[1], "ok"))
+            step.answer = static_cast<int>(Answer::Ok);
+        else
+            return fail("answer takes yes, no or ok");
+    } else if (IEquals(verb, "shot")) {
+        if (!arity(1) || !IEndsWith(words[1], ".png") || words[1].find('/') != std::string::npos ||
+            words[1].size() <= 4)
+            return fail("shot takes a file name ending in .png (no folders)");
+        step.kind = Step::Kind::Shot;
+        step.name = words[1];
+    } else if (IEquals(verb, "reload")) {
+        if (!arity(0)) return fail("reload takes nothing");
+        step.kind = Step::Kind::Reload;
+    } else if (IEquals(verb, "echo")) {
+        // The rest of the line as it stands, so a driving program can mark where it is in the trace.
+        step.kind = Step::Kind::Echo;
+        for (size_t i = 1; i < words.size(); ++i)
+            step.name += (i > 1 ? " " : "") + words[i];
+    } else if (IEquals(verb, "quit")) {
+        if (!arity(0)) return fail("quit takes nothing");
+        step.kind = Step::Kind::Quit;
+    } else {
+        return fail("unknown command '" + verb +
+                    "' (wait, move, click, press, key, answer, shot, reload, echo, quit)");
+    }
+    parsed = std::move(step);
+    return true;
+}
+
 std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string& error) {
     std::vector<Step> steps;
     std::istringstream in{std::string(text)};
     std::string raw;
     int lineNumber = 0;
     while (std::getline(in, raw)) {
-        ++lineNumber;
-        std::string line = raw.substr(0, raw.find('#'));
-        auto words = SplitNonEmpty(SF_replaceAll(SF_replaceAll(line, "\t", " "), "\r", " "), " ");
-        if (words.empty()) continue;
-        Step step;
-        step.line = lineNumber;
-        const std::string& verb = words[0];
-        auto fail = [&](std::string_view why) {
-            error = LineError(lineNumber, why);
-            return std::nullopt;
-        };
-        auto arity = [&](size_t n) { return words.size() == n + 1; };
-        if (IEquals(verb, "wait")) {
-            auto ms = arity(1) ? ToInt32(words[1]) : std::nullopt;
-            if (!ms || *ms < 0) return fail("wait takes a number of milliseconds, 0 or more");
-            step.kind = Step::Kind::Wait;
-            step.ms = *ms;
-        } else if (IEquals(verb, "move") || IEquals(verb, "click") || IEquals(verb, "press")) {
-            auto x = arity(2) ? Coordinate(words[1], platform::kFrameWidth) : std::nullopt;
-            auto y = arity(2) ? Coordinate(words[2], platform::kFrameHeight) : std::nullopt;
-            if (!x || !y) return fail(verb + " takes X (0 to 799) and Y (0 to 599)");
-            step.kind = IEquals(verb, "move")    ? Step::Kind::Move
-                        : IEquals(verb, "click") ? Step::Kind::Click
-                                                 : Step::Kind::Press;
-            step.x = *x;
-            step.y = *y;
-        } else if (IEquals(verb, "key")) {
-            if (auto number = arity(1) ? FunctionKeyNumber(words[1]) : std::nullopt) {
-                step.kind = Step::Kind::FunctionKey;
-                step.key = *number;
-            } else {
-                auto code = arity(1) ? KeyCode(words[1]) : std::nullopt;
-                if (!code)
-                    return fail(
-                        "key takes a key name: escape, enter, space, tab, backspace, f1 to f12 or one "
-                        "character");
-                step.kind = Step::Kind::Key;
-                step.key = *code;
-            }
-        } else if (IEquals(verb, "answer")) {
-            if (!arity(1)) return fail("answer takes yes, no or ok");
-            step.kind = Step::Kind::Answer;
-            if (IEquals(words[1], "yes"))
-                step.answer = static_cast<int>(Answer::Yes);
-            else if (IEquals(words[1], "no"))
-                step.answer = static_cast<int>(Answer::No);
-            else if (IEquals(words[1], "ok"))
-                step.answer = static_cast<int>(Answer::Ok);
-            else
-                return fail("answer takes yes, no or ok");
-        } else if (IEquals(verb, "shot")) {
-            if (!arity(1) || !IEndsWith(words[1], ".png") || words[1].find('/') != std::string::npos ||
-                words[1].size() <= 4)
-                return fail("shot takes a file name ending in .png (no folders)");
-            step.kind = Step::Kind::Shot;
-            step.name = words[1];
-        } else if (IEquals(verb, "reload")) {
-            if (!arity(0)) return fail("reload takes nothing");
-            step.kind = Step::Kind::Reload;
-        } else if (IEquals(verb, "quit")) {
-            if (!arity(0)) return fail("quit takes nothing");
-            step.kind = Step::Kind::Quit;
-        } else {
-            return fail("unknown command '" + verb +
-                        "' (wait, move, click, press, key, answer, shot, reload, quit)");
-        }
-        steps.push_back(std::move(step));
+        std::optional<Step> step;
+        if (!ParseLine(raw, ++lineNumber, step, error)) return std::nullopt;
+        if (step) steps.push_back(std::move(*step));
     }
     return steps;
 }
 
+StepSource StepsAsTheyArrive(std::istream& in, std::ostream& trace, std::ostream& errors, bool& refused) {
+    auto lineNumber = std::make_shared<int>(0);
+    return [&in, &trace, &errors, &refused, lineNumber]() -> std::optional<Step> {
+        for (;;) {
+            // What the last line did is out before the next one is waited for.
+            trace.flush();
+            errors.flush();
+            std::string raw;
+            if (!std::getline(in, raw)) return std::nullopt;
+            std::optional<Step> step;
+            std::string error;
+            if (!ParseLine(raw, ++*lineNumber, step, error)) {
+                errors << error << '\n';
+                refused = true;
+                continue;
+            }
+            if (step) return step;
+        }
+    };
+}
+
 Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostream& trace,
              std::ostream& errors) {
+    size_t next = 0;
+    return PlayFrom(
+        options,
+        [&steps, &next]() -> std::optional<Step> {
+            if (next >= steps.size()) return std::nullopt;
+            return steps[next++];
+        },
+        trace, errors);
+}
+
+Outcome PlayFrom(const Options& options, const StepSource& next, std::ostream& trace, std::ostream& errors) {
     KeptProgramSettings saved;
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::absolute(options.gameDir, ec);
@@ -489,9 +538,9 @@ Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostrea
 
     if (options.monkeyMs <= 0) {
         std::string reason = "script";
-        for (const Step& step : steps) {
-            if (!run.Do(step)) {
-                reason = step.kind == Step::Kind::Quit ? "quit" : "exitgame";
+        while (std::optional<Step> step = next()) {
+            if (!run.Do(*step)) {
+                reason = step->kind == Step::Kind::Quit ? "quit" : "exitgame";
                 break;
             }
         }
@@ -586,10 +635,15 @@ int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 2;
     }
 
-    std::string scriptText;
     if (scriptFile == "-") {
-        scriptText.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else if (!scriptFile.empty()) {
+        // Each line is played as it arrives, so another program can drive the game and read the trace.
+        bool refused = false;
+        Outcome outcome = PlayFrom(options, StepsAsTheyArrive(std::cin, out, err, refused), out, err);
+        out.flush();
+        return refused && outcome.exitCode == 0 ? 1 : outcome.exitCode;
+    }
+    std::string scriptText;
+    if (!scriptFile.empty()) {
         std::ifstream in(scriptFile, std::ios::binary);
         if (!in) {
             err << "cannot read the script " << scriptFile << '\n';
