@@ -115,8 +115,12 @@ QImage DecodeWholeImage(std::string_view bytes, PictureFault* fault, QSize scale
                                                                  : PictureFault::Damaged);
     const QSize size = probe.size();
     if (TooLarge(size)) return fail(PictureFault::TooLarge);
-    QImage::Format format = probe.imageFormat();
-    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats) format = QImage::Format_Invalid;
+    // A reader whose header is damaged may announce a format it never set (JPEG without a scan): taken as a
+    // number, and used only when it is one.
+    const int announced = static_cast<int>(probe.imageFormat());
+    const QImage::Format format = announced > QImage::Format_Invalid && announced < QImage::NImageFormats
+                                      ? static_cast<QImage::Format>(announced)
+                                      : QImage::Format_Invalid;
     if (size.isValid() && format != QImage::Format_Invalid) {
         // What the reader would refuse to allocate is refused before an image of that size is made for it.
         const qint64 limit = static_cast<qint64>(QImageReader::allocationLimit()) * 1024 * 1024;
