@@ -564,8 +564,13 @@ void AddArcade(const tests::SmallGame& game) {
                  {},
                  false,
                  {"<CurrentDirectory>\\germs.txt", "<CurrentDirectory>\\bricks.txt",
-                  "<CurrentDirectory>\\fleet.txt", "<CurrentDirectory>\\Puzzle1.txt"},
+                  "<CurrentDirectory>\\fleet.txt", "<CurrentDirectory>\\Puzzle1.txt",
+                  "<CurrentDirectory>\\Play1.txt visible_off", "<CurrentDirectory>\\replay.txt visible_off",
+                  "<CurrentDirectory>\\invention1.txt visible_off"},
                  ""});
+    // What the play areas and the puzzle show beside themselves.
+    for (const char* shown : {"Play1", "replay", "invention1"})
+        game.Object({screen, "button", shown, 0, 0, 0, {}, false, {}, ""});
     game.Object({screen, "playareabobbler", "germs", 0, 0, 0, {}, false, {}, ""});
     game.Object({screen, "playareablinker", "bricks", 0, 0, 0, {}, false, {}, ""});
     game.Object({screen, "playareashooter", "fleet", 0, 0, 0, {}, false, {}, ""});
@@ -808,6 +813,22 @@ TEST_F(CheckerSubgameFixture, EachSubgameAndPuzzleFaultIsReportedWhereItIs) {
             problems.push_back(Format(problem));
         EXPECT_THAT(problems, ::testing::Contains(std::string(fault.expected))) << fault.what;
     }
+}
+
+// A play area shows "Play1" (and the Blinker "replay") beside itself, and a solved puzzle its invention: a
+// screen without them leaves the child no way to start, or nothing to see.
+TEST_F(CheckerSubgameFixture, WhatThePlayAreasAndThePuzzleShowMustBeThere) {
+    game.File("\\Info\\Screens\\arcade\\arcade_children.txt",
+              {"<CurrentDirectory>\\germs.txt", "<CurrentDirectory>\\bricks.txt", "<CurrentDirectory>\\Puzzle1.txt"});
+    EXPECT_THAT(Problems(),
+                ::testing::ElementsAre("Info/Screens/arcade/arcade_children.txt:1: the play area 'germs' shows "
+                                       "'Play1' when a game can be started, but 'arcade' has no child 'Play1'",
+                                       "Info/Screens/arcade/arcade_children.txt:2: the play area 'bricks' shows "
+                                       "'Play1' when a game can be started, but 'arcade' has no child 'Play1'",
+                                       "Info/Screens/arcade/arcade_children.txt:2: the play area 'bricks' shows "
+                                       "'replay' when the ball is lost, but 'arcade' has no child 'replay'",
+                                       "Info/Screens/arcade/arcade_children.txt:3: the puzzle 'Puzzle1' shows "
+                                       "'invention1' when it is solved, but 'arcade' has no child 'invention1'"));
 }
 
 TEST_F(CheckerSubgameFixture, FilesTheEngineNamesItselfAreMissedWhereTheyAreNamed) {

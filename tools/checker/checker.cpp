@@ -834,6 +834,7 @@ private:
                    "the children file of the screen '" + info.name +
                        "' is empty: the screen shows no objects, not even a way out",
                    0, Severity::Warning);
+        std::vector<std::pair<std::shared_ptr<ObjectInfo>, int>> placed; // each child and its line
         for (size_t i = 0; i < file.lines.size(); ++i) {
             std::string line = Trim(file.lines[i]);
             int at = static_cast<int>(i + 1);
@@ -852,6 +853,7 @@ private:
                 CheckPreferences(file, at, line, *global->second);
                 if (IsPlayArea(global->second->type)) CheckCells(*global->second, parent.ObjectName);
                 info.children.push_back({global->second, true});
+                placed.emplace_back(global->second, at);
                 continue;
             }
             std::string path = parent.LoadCurrentDirectory(reference);
@@ -865,6 +867,32 @@ private:
             }
             CheckPreferences(file, at, line, *child);
             info.children.push_back({child, false});
+            placed.emplace_back(child, at);
+        }
+        for (const auto& [child, at] : placed)
+            CheckShownByTheEngine(file, at, *child, info);
+    }
+
+    // The objects a play area or a puzzle shows beside itself when the game comes to it: without them the
+    // child has no way to start a game, or sees nothing of a solved puzzle.
+    void CheckShownByTheEngine(const File& file, int at, const ObjectInfo& child, const ObjectInfo& parent) {
+        std::vector<std::pair<std::string, std::string>> shown; // name, when
+        if (IsPlayArea(child.type)) shown.emplace_back("Play1", "when a game can be started");
+        if (IEquals(child.type, "playareablinker")) shown.emplace_back("replay", "when the ball is lost");
+        if (IEquals(child.type, "puzzle"))
+            if (auto number = ToInt32(SF_splitRight(child.name, "Puzzle")))
+                shown.emplace_back("invention" + std::to_string(*number), "when it is solved");
+        for (const auto& [name, when] : shown) {
+            // A shared object of the name may be added while the game runs.
+            const bool there = globalObjects_.count(Key(name)) != 0 ||
+                               std::any_of(parent.children.begin(), parent.children.end(),
+                                           [&](const ChildLink& sibling) { return IEquals(sibling.object->name, name); });
+            if (!there)
+                Report(file, at,
+                       "the " + std::string(IEquals(child.type, "puzzle") ? "puzzle '" : "play area '") + child.name +
+                           "' shows '" + name + "' " + when + ", but '" + parent.name + "' has no child '" + name +
+                           "'",
+                       0, Severity::Warning);
         }
     }
 
