@@ -872,8 +872,11 @@ TEST_F(CheckerSubgameFixture, GlobalPlayAreaReadsItsCellsBesideEachScreenThatSho
     game.File("\\Info\\globalgameobjects.txt", {"\\Info\\GlobalReferences\\handcursor\\handcursor.txt",
                                                 "\\Info\\GlobalReferences\\pond\\pond.txt"});
     game.Object({"\\Info\\GlobalReferences\\pond", "playareablinker", "pond", 0, 0, 0, {}, false, {}, ""});
+    for (const char* shown : {"Play1", "replay"})
+        game.Object({"\\Info\\Screens\\room1", "button", shown, 0, 0, 0, {}, false, {}, ""});
     game.File("\\Info\\Screens\\room1\\room1_children.txt",
-              {"<CurrentDirectory>\\back.txt xpos_600 ypos_400", "GlobalObject_pond"});
+              {"<CurrentDirectory>\\back.txt xpos_600 ypos_400", "GlobalObject_pond",
+               "<CurrentDirectory>\\Play1.txt visible_off", "<CurrentDirectory>\\replay.txt visible_off"});
     std::filesystem::create_directories(dir.path() + "/Info/room1");
     for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/Info/arcade"))
         std::filesystem::copy(entry.path(), dir.path() + "/Info/room1");
