@@ -92,7 +92,7 @@ bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::functi
     TheSoundControls->Start();
     TheDisplay->AddOverlay(&TheSoundControls->Indicator());
     if (hooks.author) {
-        TheAuthorTools = std::make_unique<AuthorTools>(hooks.checkScreen);
+        TheAuthorTools = std::make_unique<AuthorTools>(hooks.checkScreen, hooks.checkShared);
         TheDisplay->AddOverlay(TheAuthorTools.get());
     }
 
@@ -140,7 +140,11 @@ bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::functi
         if (TheAuthorTools && TheGameLogicLayer) TheAuthorTools->HandleFunctionKey(number);
     };
     input.closeRequested = [] { ShutDownGame(); };
-    device.SetInput(hooks.wrapInput ? hooks.wrapInput(std::move(input)) : std::move(input));
+    if (hooks.wrapInput) input = hooks.wrapInput(std::move(input));
+    // The author's edit mode sits in front of everything: what it takes never reaches the game, nor a
+    // recording of what the child did.
+    if (TheAuthorTools) input = AuthorTools::Intercept(std::move(input));
+    device.SetInput(std::move(input));
     return true;
 }
 

@@ -70,6 +70,7 @@ void GameObject::LoadPicture() {
         }
         return;
     }
+    NoteFileRead(GamePath + PictureName);
     platform::PictureFault fault = platform::PictureFault::None;
     m_ptrPictureDD = SharedPicture(GamePath + PictureName, fault);
     // A picture that cannot be read whole leaves the object without one, as a missing one does: it draws
