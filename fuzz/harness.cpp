@@ -137,7 +137,8 @@ public:
     static void NoteFrame(const Surface& surface) {
         uint64_t hash = HashOfPixels(nullptr, 0);
         for (int y = 0; y < surface.Height(); ++y)
-            hash = HashOfPixels(surface.Row(y), static_cast<size_t>(surface.Width() * surface.BytesPerPixel()), hash);
+            hash = HashOfPixels(surface.Row(y),
+                                static_cast<size_t>(surface.Width() * surface.BytesPerPixel()), hash);
         DrawnThisRun().push_back(hash);
     }
 
@@ -478,7 +479,8 @@ bool Picture(std::string_view input) {
         std::vector<PolygonLine> outline = {{2, 2, 40, 3}, {40, 3, 20, 44}, {20, 44, 2, 2}};
         platform::Picture face = MakeFace(picture, outline);
         const platform::Picture small = Resize(face, 32, 32);
-        for (const platform::Picture* made : std::initializer_list<const platform::Picture*>{&picture, &face, &small})
+        for (const platform::Picture* made :
+             std::initializer_list<const platform::Picture*>{&picture, &face, &small})
             DrawnThisRun().push_back(
                 HashOfPixels(made->pixels.data(), made->pixels.size() * sizeof(uint32_t), made->width));
     }
@@ -489,13 +491,14 @@ bool Picture(std::string_view input) {
 template <bool (*Run)(std::string_view), const char* Name> bool Twice(std::string_view input) {
     return TwiceWithFreshMemoryFilled(Run, input, Name);
 }
-constexpr char kObjectFileName[] = "object_file", kDataFileName[] = "data_file", kStateFileName[] = "state_file",
-               kAnimationFileName[] = "animation_file", kFrameFileName[] = "frame_file",
-               kRegionFileName[] = "region_file", kSoundFileName[] = "sound_file",
-               kScriptListFileName[] = "script_list_file", kChildrenFileName[] = "children_file",
-               kScriptName[] = "script", kMessagesName[] = "messages", kSavedGameName[] = "saved_game",
-               kPuzzleFileName[] = "puzzle_file", kPlayAreaName[] = "play_area", kCellListName[] = "cell_list",
-               kFormationName[] = "formation", kPictureName[] = "picture";
+constexpr char kObjectFileName[] = "object_file", kDataFileName[] = "data_file",
+               kStateFileName[] = "state_file", kAnimationFileName[] = "animation_file",
+               kFrameFileName[] = "frame_file", kRegionFileName[] = "region_file",
+               kSoundFileName[] = "sound_file", kScriptListFileName[] = "script_list_file",
+               kChildrenFileName[] = "children_file", kScriptName[] = "script", kMessagesName[] = "messages",
+               kSavedGameName[] = "saved_game", kPuzzleFileName[] = "puzzle_file",
+               kPlayAreaName[] = "play_area", kCellListName[] = "cell_list", kFormationName[] = "formation",
+               kPictureName[] = "picture";
 
 // Seed pickers: which files of the demo content start a target's corpus, and as what input.
 constexpr uintmax_t kLargestSeed = 64 * 1024;
@@ -596,9 +599,15 @@ const std::vector<Target>& Targets() {
     static const std::vector<Target> targets = [] {
         // Every target whose output is pixels (all the deep ones but the settings) draws each input twice.
         std::vector<Target> all = {
-            {"object_file", {"object.txt"}, Twice<DogRoomFile<kObjectFile, kDogFolder, Loaded>, kObjectFileName>},
-            {"data_file", {"data.txt"}, Twice<DogRoomFile<kDataFile, kDogFolder, HasAnything>, kDataFileName>},
-            {"state_file", {"states.txt"}, Twice<DogRoomFile<kStateFile, kDogFolder, HasStates>, kStateFileName>},
+            {"object_file",
+             {"object.txt"},
+             Twice<DogRoomFile<kObjectFile, kDogFolder, Loaded>, kObjectFileName>},
+            {"data_file",
+             {"data.txt"},
+             Twice<DogRoomFile<kDataFile, kDogFolder, HasAnything>, kDataFileName>},
+            {"state_file",
+             {"states.txt"},
+             Twice<DogRoomFile<kStateFile, kDogFolder, HasStates>, kStateFileName>},
             {"animation_file",
              {"animations.txt", "anims.txt"},
              Twice<DogRoomFile<kAnimationFile, kDogFolder, HasAnimations>, kAnimationFileName>},
@@ -608,7 +617,9 @@ const std::vector<Target>& Targets() {
             {"region_file",
              {"regions.txt"},
              Twice<DogRoomFile<kRegionFile, kBackDoorFolder, HasRegions>, kRegionFileName>},
-            {"sound_file", {"sounds.txt"}, Twice<DogRoomFile<kSoundFile, kDogFolder, HasSounds>, kSoundFileName>},
+            {"sound_file",
+             {"sounds.txt"},
+             Twice<DogRoomFile<kSoundFile, kDogFolder, HasSounds>, kSoundFileName>},
             {"script_list_file",
              {"scripts.txt"},
              Twice<DogRoomFile<kScriptListFile, kDogFolder, HasScripts>, kScriptListFileName>},

@@ -250,14 +250,18 @@ TEST_F(ArcadeGame, WalkthroughWinsTheGermGameAndSolvesThePuzzle) {
     // Every germ popped, none of the clean bubbles touched: the game is won, not lost.
     EXPECT_EQ(std::count(events.begin(), events.end(), "4700 message subgame_won"), 1) << trace.str();
     EXPECT_EQ(std::find_if(events.begin(), events.end(),
-                           [](const std::string& line) { return IContains(line, "Meow.wma") || IContains(line, "subgame_lost"); }),
+                           [](const std::string& line) {
+                               return IContains(line, "Meow.wma") || IContains(line, "subgame_lost");
+                           }),
               events.end())
         << trace.str();
     const auto shown = TraceExamples(ReadLines(kGuide), "```arcade-trace");
     ASSERT_EQ(shown.size(), 1u) << "the guide shows no trace of the arcade walkthrough";
-    EXPECT_EQ(FirstMissing(shown[0], events), "") << "a line the guide shows is not printed, or not in that order";
+    EXPECT_EQ(FirstMissing(shown[0], events), "")
+        << "a line the guide shows is not printed, or not in that order";
 
-    // The jar came back clean, the mirror lies on the board's spot, the lamp is lit and the start button gone.
+    // The jar came back clean, the mirror lies on the board's spot, the lamp is lit and the start button
+    // gone.
     auto saved = SavedObjects(ReadLines(fs::path(dir.path()) / "userdata.txt"));
     EXPECT_EQ(saved["jar"], (Saved{"clean", "True"}));
     EXPECT_EQ(saved["spot"], (Saved{"placed", "True"}));

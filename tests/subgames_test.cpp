@@ -126,7 +126,8 @@ TEST_F(SubgameFixture, ComingBackToAGameLeftHalfPlayedStartsAFreshOne) {
         ASSERT_EQ(area->Cells().size(), cells);
         for (const auto& cell : area->Cells()) {
             const GameObjectPtr* drawn = area->Children().Find(cell->ObjectName);
-            EXPECT_TRUE(drawn && drawn->get() == cell.get()) << cell->ObjectName << " is in play but not drawn";
+            EXPECT_TRUE(drawn && drawn->get() == cell.get())
+                << cell->ObjectName << " is in play but not drawn";
         }
     };
     check(Start<PlayAreaObject_Bob>(), 30u);

@@ -284,11 +284,13 @@ void PicturesWrittenAndRead() {
         size_t shown = 0;
         for (size_t length = 0; length < whole.size(); ++length) {
             PictureFault fault = PictureFault::None;
-            std::optional<Picture> cut = images.LoadFromMemory(std::string_view(whole).substr(0, length), &fault);
+            std::optional<Picture> cut =
+                images.LoadFromMemory(std::string_view(whole).substr(0, length), &fault);
             if (!cut) continue;
             ++shown;
             Check(length + 12 >= whole.size() && cut->pixels == picture.pixels,
-                  std::string(name) + " cut to " + std::to_string(length) + " bytes: read with pixels it lacks");
+                  std::string(name) + " cut to " + std::to_string(length) +
+                      " bytes: read with pixels it lacks");
         }
         Check(shown <= 12, std::string(name) + ": " + std::to_string(shown) + " cuts read");
     }

@@ -1,8 +1,8 @@
 // The content checker: a careful reader over the definition formats that remembers where every line came
 // from, with the engine's own name expansion, placement rules and kind table.
 #include "checker.h"
-#include "model.h"
 #include "media.h"
+#include "model.h"
 #include "routes.h"
 
 #include "critterbet_version.h"
@@ -402,24 +402,28 @@ private:
         }
         if (facts.fault != platform::PictureFault::None) {
             if (first)
-                Report(from, line, "the picture " + gameName + " " + platform::DescribePictureFault(facts.fault));
+                Report(from, line,
+                       "the picture " + gameName + " " + platform::DescribePictureFault(facts.fault));
             return nullptr;
         }
         if (first && facts.nearTransparent >= kManyNearTransparent) {
-            const std::string where = std::to_string(facts.firstNearX) + ", " + std::to_string(facts.firstNearY) +
-                                      " (" + Rgb(facts.firstNear) + ")";
+            const std::string where = std::to_string(facts.firstNearX) + ", " +
+                                      std::to_string(facts.firstNearY) + " (" + Rgb(facts.firstNear) + ")";
             if (facts.anyTransparent)
                 Report(from, line,
                        "the picture " + gameName + " has " + std::to_string(facts.nearTransparent) +
-                           " pixels a few steps from the transparent colour RGB(200, 200, 200) beside transparent "
+                           " pixels a few steps from the transparent colour RGB(200, 200, 200) beside "
+                           "transparent "
                            "ones, the first at " +
                            where + ": they are drawn, a grey fringe around what is left out",
                        0, Severity::Warning);
             else
                 Report(from, line,
-                       "the picture " + gameName + " has no pixel of the transparent colour RGB(200, 200, 200) but " +
-                           std::to_string(facts.nearTransparent) + " pixels a few steps from it, the first at " +
-                           where + ": the transparent colour is slightly off, so they are drawn as a grey area",
+                       "the picture " + gameName +
+                           " has no pixel of the transparent colour RGB(200, 200, 200) but " +
+                           std::to_string(facts.nearTransparent) +
+                           " pixels a few steps from it, the first at " + where +
+                           ": the transparent colour is slightly off, so they are drawn as a grey area",
                        0, Severity::Warning);
         }
         return &facts;
@@ -497,7 +501,8 @@ private:
         NameExpander object(info.type, info.name, GetObjectDirectory(gamePath_ + dataName));
         // A screen's own frames are drawn over the whole picture; the tool bar and the cursor layer lie over
         // other screens.
-        const bool background = loadingScreen_ && !IEquals(info.name, "tools") && !IEquals(info.name, "cursors");
+        const bool background =
+            loadingScreen_ && !IEquals(info.name, "tools") && !IEquals(info.name, "cursors");
         loadingScreen_ = false;
         if (file.lines.size() > 6 && Need(&file, 7, dataName)) {
             const File& data = Read(dataName);
@@ -699,7 +704,8 @@ private:
             Report(file, static_cast<int>(first + 2),
                    "the frame '" + name + "' is virtual: it fills its rectangle with the top-left pixel of " +
                        parts.pictureName + ", " + Rgb(parts.facts->topLeft) +
-                       ", which is not the transparent colour RGB(200, 200, 200), so it covers what lies under it",
+                       ", which is not the transparent colour RGB(200, 200, 200), so it covers what lies "
+                       "under it",
                    0, Severity::Warning);
         if (parts.facts && !isVirtual && *width > 0 && *height > 0) {
             const int64_t left = *x, top = *y, right = left + *width, bottom = top + *height;
@@ -709,10 +715,11 @@ private:
                 // The line of the number that takes the frame off the picture.
                 const size_t line = left < 0 || left >= w ? 4 : right > w ? 6 : top < 0 || top >= h ? 5 : 7;
                 Report(file, static_cast<int>(first + line + 1),
-                       "the frame '" + name + "' takes x " + std::to_string(left) + " to " + std::to_string(right) +
-                           ", y " + std::to_string(top) + " to " + std::to_string(bottom) + " of " +
-                           parts.pictureName + ", which is " + std::to_string(w) + " x " + std::to_string(h) +
-                           ": it lies " + (wholly ? "wholly" : "partly") + " outside the picture");
+                       "the frame '" + name + "' takes x " + std::to_string(left) + " to " +
+                           std::to_string(right) + ", y " + std::to_string(top) + " to " +
+                           std::to_string(bottom) + " of " + parts.pictureName + ", which is " +
+                           std::to_string(w) + " x " + std::to_string(h) + ": it lies " +
+                           (wholly ? "wholly" : "partly") + " outside the picture");
             }
         }
         if (!parts.background.empty()) {
@@ -721,13 +728,14 @@ private:
             ParsePlacement(file.lines[first + 3], false, codeY, setH);
             const int64_t left = ResolvePlacement(codeX, 0), top = ResolvePlacement(codeY, 0);
             if (left > 0 || top > 0 || left + *width < 800 || top + *height < 600)
-                Report(file, static_cast<int>(first + 1),
-                       "the screen '" + parts.background + "' shows the frame '" + name + "' over x " +
-                           std::to_string(left) + " to " + std::to_string(left + *width) + ", y " +
-                           std::to_string(top) + " to " + std::to_string(top + *height) +
-                           ": it does not cover the 800 x 600 picture, so what the screen before it drew stays "
-                           "in the rest",
-                       0, Severity::Warning);
+                Report(
+                    file, static_cast<int>(first + 1),
+                    "the screen '" + parts.background + "' shows the frame '" + name + "' over x " +
+                        std::to_string(left) + " to " + std::to_string(left + *width) + ", y " +
+                        std::to_string(top) + " to " + std::to_string(top + *height) +
+                        ": it does not cover the 800 x 600 picture, so what the screen before it drew stays "
+                        "in the rest",
+                    0, Severity::Warning);
         }
     }
 
@@ -904,14 +912,15 @@ private:
                 shown.emplace_back("invention" + std::to_string(*number), "when it is solved");
         for (const auto& [name, when] : shown) {
             // A shared object of the name may be added while the game runs.
-            const bool there = globalObjects_.count(Key(name)) != 0 ||
-                               std::any_of(parent.children.begin(), parent.children.end(),
-                                           [&](const ChildLink& sibling) { return IEquals(sibling.object->name, name); });
+            const bool there =
+                globalObjects_.count(Key(name)) != 0 ||
+                std::any_of(parent.children.begin(), parent.children.end(),
+                            [&](const ChildLink& sibling) { return IEquals(sibling.object->name, name); });
             if (!there)
                 Report(file, at,
-                       "the " + std::string(IEquals(child.type, "puzzle") ? "puzzle '" : "play area '") + child.name +
-                           "' shows '" + name + "' " + when + ", but '" + parent.name + "' has no child '" + name +
-                           "'",
+                       "the " + std::string(IEquals(child.type, "puzzle") ? "puzzle '" : "play area '") +
+                           child.name + "' shows '" + name + "' " + when + ", but '" + parent.name +
+                           "' has no child '" + name + "'",
                        0, Severity::Warning);
         }
     }

@@ -46,7 +46,21 @@ struct KeptProgramSettings {
 
 // One line of a player script.
 struct Step {
-    enum class Kind { Wait, Move, Click, Press, Key, FunctionKey, Answer, Shot, Reload, Echo, Quit, Drag, EditKey };
+    enum class Kind {
+        Wait,
+        Move,
+        Click,
+        Press,
+        Key,
+        FunctionKey,
+        Answer,
+        Shot,
+        Reload,
+        Echo,
+        Quit,
+        Drag,
+        EditKey
+    };
     Kind kind = Kind::Wait;
     int64_t ms = 0;   // Wait
     int x = 0, y = 0; // Move, Click, Press
