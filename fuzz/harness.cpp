@@ -3,6 +3,7 @@
 
 #include "common.h"
 #include "fast.h"
+#include "oracle.h"
 
 #include "display/display.h"
 #include "flow/gamestart.h"
@@ -63,6 +64,8 @@ public:
         GamePath = TreeFolder();
         Globals = std::make_unique<GlobalRegistries>();
         ActiveDisplay = &display;
+        // What a run draws depends on the run alone.
+        display.BackSurface().Fill(display.BackSurface().Bounds(), 0);
     }
     ~Session() {
         for (const auto& root : roots_)
@@ -125,7 +128,19 @@ public:
     }
 
     void Tick(int ms) { platform.timers.Advance(ms); }
-    void Draw(GameObject& root) { root.RefreshDirectXDD(display.BackSurface(), 0, 0); }
+    // Draws the root's tree, and notes the frame for the oracle.
+    void Draw(GameObject& root) {
+        Surface& back = display.BackSurface();
+        root.RefreshDirectXDD(back, 0, 0);
+        NoteFrame(back);
+    }
+    static void NoteFrame(const Surface& surface) {
+        uint64_t hash = HashOfPixels(nullptr, 0);
+        for (int y = 0; y < surface.Height(); ++y)
+            hash = HashOfPixels(surface.Row(y),
+                                static_cast<size_t>(surface.Width() * surface.BytesPerPixel()), hash);
+        DrawnThisRun().push_back(hash);
+    }
 
     platform::HeadlessPlatform platform;
     Display& display = SharedDisplay();
@@ -454,6 +469,8 @@ bool Picture(std::string_view input) {
         Surface& back = session.display.BackSurface();
         for (auto [x, y] : {std::pair{-7, -5}, {400, 300}, {790, 590}})
             Blit(back, x, y, *surface, surface->Bounds(), Keying::SourceKey);
+        Session::NoteFrame(back);
+        Session::NoteFrame(*surface);
     }
     PhotoLoad photo = LoadPhoto(GamePath + path);
     if (!photo.image.isNull()) {
@@ -461,10 +478,27 @@ bool Picture(std::string_view input) {
         platform::Picture picture = ToPicture(photo.image);
         std::vector<PolygonLine> outline = {{2, 2, 40, 3}, {40, 3, 20, 44}, {20, 44, 2, 2}};
         platform::Picture face = MakeFace(picture, outline);
-        (void)Resize(face, 32, 32);
+        const platform::Picture small = Resize(face, 32, 32);
+        for (const platform::Picture* made :
+             std::initializer_list<const platform::Picture*>{&picture, &face, &small})
+            DrawnThisRun().push_back(
+                HashOfPixels(made->pixels.data(), made->pixels.size() * sizeof(uint32_t), made->width));
     }
     return reached;
 }
+
+// A pixel target run twice by the oracle; the name says which target an abort is about.
+template <bool (*Run)(std::string_view), const char* Name> bool Twice(std::string_view input) {
+    return TwiceWithFreshMemoryFilled(Run, input, Name);
+}
+constexpr char kObjectFileName[] = "object_file", kDataFileName[] = "data_file",
+               kStateFileName[] = "state_file", kAnimationFileName[] = "animation_file",
+               kFrameFileName[] = "frame_file", kRegionFileName[] = "region_file",
+               kSoundFileName[] = "sound_file", kScriptListFileName[] = "script_list_file",
+               kChildrenFileName[] = "children_file", kScriptName[] = "script", kMessagesName[] = "messages",
+               kSavedGameName[] = "saved_game", kPuzzleFileName[] = "puzzle_file",
+               kPlayAreaName[] = "play_area", kCellListName[] = "cell_list", kFormationName[] = "formation",
+               kPictureName[] = "picture";
 
 // Seed pickers: which files of the demo content start a target's corpus, and as what input.
 constexpr uintmax_t kLargestSeed = 64 * 1024;
@@ -563,31 +597,46 @@ void PrepareTree(const std::string& gameDir) {
 
 const std::vector<Target>& Targets() {
     static const std::vector<Target> targets = [] {
+        // Every target whose output is pixels (all the deep ones but the settings) draws each input twice.
         std::vector<Target> all = {
-            {"object_file", {"object.txt"}, DogRoomFile<kObjectFile, kDogFolder, Loaded>},
-            {"data_file", {"data.txt"}, DogRoomFile<kDataFile, kDogFolder, HasAnything>},
-            {"state_file", {"states.txt"}, DogRoomFile<kStateFile, kDogFolder, HasStates>},
+            {"object_file",
+             {"object.txt"},
+             Twice<DogRoomFile<kObjectFile, kDogFolder, Loaded>, kObjectFileName>},
+            {"data_file",
+             {"data.txt"},
+             Twice<DogRoomFile<kDataFile, kDogFolder, HasAnything>, kDataFileName>},
+            {"state_file",
+             {"states.txt"},
+             Twice<DogRoomFile<kStateFile, kDogFolder, HasStates>, kStateFileName>},
             {"animation_file",
              {"animations.txt", "anims.txt"},
-             DogRoomFile<kAnimationFile, kDogFolder, HasAnimations>},
-            {"frame_file", {"frames.txt"}, DogRoomFile<kFrameFile, kBackDoorFolder, HasFrames>},
-            {"region_file", {"regions.txt"}, DogRoomFile<kRegionFile, kBackDoorFolder, HasRegions>},
-            {"sound_file", {"sounds.txt"}, DogRoomFile<kSoundFile, kDogFolder, HasSounds>},
-            {"script_list_file", {"scripts.txt"}, DogRoomFile<kScriptListFile, kDogFolder, HasScripts>},
+             Twice<DogRoomFile<kAnimationFile, kDogFolder, HasAnimations>, kAnimationFileName>},
+            {"frame_file",
+             {"frames.txt"},
+             Twice<DogRoomFile<kFrameFile, kBackDoorFolder, HasFrames>, kFrameFileName>},
+            {"region_file",
+             {"regions.txt"},
+             Twice<DogRoomFile<kRegionFile, kBackDoorFolder, HasRegions>, kRegionFileName>},
+            {"sound_file",
+             {"sounds.txt"},
+             Twice<DogRoomFile<kSoundFile, kDogFolder, HasSounds>, kSoundFileName>},
+            {"script_list_file",
+             {"scripts.txt"},
+             Twice<DogRoomFile<kScriptListFile, kDogFolder, HasScripts>, kScriptListFileName>},
             {"children_file",
              {"children.txt", "objects.txt"},
-             DogRoomFile<kChildrenFile, kDogRoomFolder, HasChildren>},
+             Twice<DogRoomFile<kChildrenFile, kDogRoomFolder, HasChildren>, kChildrenFileName>},
             {"script",
              {"step0.txt", "step1.txt", "step2.txt", "press.txt", "click.txt", "open.txt", "scroll.txt"},
-             Script},
-            {"messages", {}, Messages},
-            {"saved_game", {"userdata.txt"}, SavedGame},
+             Twice<Script, kScriptName>},
+            {"messages", {}, Twice<Messages, kMessagesName>},
+            {"saved_game", {"userdata.txt"}, Twice<SavedGame, kSavedGameName>},
             {"settings", {}, Settings},
-            {"puzzle_file", {"puzzle1.txt"}, Puzzle},
-            {"play_area", {}, PlayArea},
-            {"cell_list", {"celllist.txt"}, CellList},
-            {"formation", {"shooterdata.txt"}, Formation},
-            {"picture", {".bmp", ".gif", ".jpg"}, Picture},
+            {"puzzle_file", {"puzzle1.txt"}, Twice<Puzzle, kPuzzleFileName>},
+            {"play_area", {}, Twice<PlayArea, kPlayAreaName>},
+            {"cell_list", {"celllist.txt"}, Twice<CellList, kCellListName>},
+            {"formation", {"shooterdata.txt"}, Twice<Formation, kFormationName>},
+            {"picture", {".bmp", ".gif", ".jpg"}, Twice<Picture, kPictureName>},
         };
         for (Target& fast : FastTargets())
             all.push_back(std::move(fast));

@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -28,6 +29,8 @@ using Lines = std::vector<std::string>;
 
 const fs::path kSource = CB_SOURCE_DIR;
 const fs::path kMinimal = kSource / "content" / "minimal";
+// The guide's second example, laid over Whiskers.
+const fs::path kArcade = kSource / "content" / "arcade";
 const fs::path kGuide = kSource / "docs" / "authoring.md";
 
 using tests::SplitLines;
@@ -49,11 +52,12 @@ TEST_F(MinimalGame, CheckerFindsNothing) {
     EXPECT_EQ(checker::CheckerMain({dir.path()}, out, err), 0) << out.str() << err.str();
 }
 
-// The guide's examples of what a walkthrough prints: its fenced blocks marked "```trace".
-std::vector<Lines> TraceExamples(const Lines& guide) {
+// The guide's examples of what a walkthrough prints: its fenced blocks marked "```trace" (Whiskers') or
+// "```arcade-trace" (the arcade example's).
+std::vector<Lines> TraceExamples(const Lines& guide, const std::string& fence = "```trace") {
     std::vector<Lines> examples;
     for (size_t i = 0; i < guide.size(); ++i) {
-        if (guide[i] != "```trace") continue;
+        if (guide[i] != fence) continue;
         Lines example;
         for (++i; i < guide.size() && guide[i].rfind("```", 0) != 0; ++i)
             example.push_back(guide[i]);
@@ -212,6 +216,61 @@ TEST_F(MinimalGame, EditScriptChangesTheLinesTheGuideShows) {
     }
 }
 
+// Whiskers with the germ game and the mirror lab, in a folder of its own as the build lays it out.
+class ArcadeGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy(kMinimal, dir.path(), fs::copy_options::recursive);
+        fs::copy(kArcade, dir.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+
+    tests::TempDir dir;
+    tests::TempDir shots;
+};
+
+TEST_F(ArcadeGame, CheckerFindsNothing) {
+    std::ostringstream out, err;
+    EXPECT_EQ(checker::CheckerMain({dir.path()}, out, err), 0) << out.str() << err.str();
+}
+
+TEST_F(ArcadeGame, WalkthroughWinsTheGermGameAndSolvesThePuzzle) {
+    std::string error;
+    auto steps = player::ParseScript(tests::ReadBytes(kArcade / "walkthrough.txt").value_or(""), error);
+    ASSERT_TRUE(steps) << error;
+    player::Options options;
+    options.gameDir = dir.path();
+    options.shotsDir = shots.path();
+    std::ostringstream trace, errors;
+    player::Outcome outcome = player::Play(options, *steps, trace, errors);
+    EXPECT_EQ(outcome.exitCode, 0) << errors.str();
+    EXPECT_EQ(outcome.endReason, "exitgame");
+    Lines events;
+    for (const std::string& line : SplitLines(trace.str()))
+        if (!IContains(line, ".png")) events.push_back(line);
+    // Every germ popped, none of the clean bubbles touched: the game is won, not lost.
+    EXPECT_EQ(std::count(events.begin(), events.end(), "4700 message subgame_won"), 1) << trace.str();
+    EXPECT_EQ(std::find_if(events.begin(), events.end(),
+                           [](const std::string& line) {
+                               return IContains(line, "Meow.wma") || IContains(line, "subgame_lost");
+                           }),
+              events.end())
+        << trace.str();
+    const auto shown = TraceExamples(ReadLines(kGuide), "```arcade-trace");
+    ASSERT_EQ(shown.size(), 1u) << "the guide shows no trace of the arcade walkthrough";
+    EXPECT_EQ(FirstMissing(shown[0], events), "")
+        << "a line the guide shows is not printed, or not in that order";
+
+    // The jar came back clean, the mirror lies on the board's spot, the lamp is lit and the start button
+    // gone.
+    auto saved = SavedObjects(ReadLines(fs::path(dir.path()) / "userdata.txt"));
+    EXPECT_EQ(saved["jar"], (Saved{"clean", "True"}));
+    EXPECT_EQ(saved["spot"], (Saved{"placed", "True"}));
+    EXPECT_EQ(saved["invention1"], (Saved{"default", "True"}));
+    EXPECT_EQ(saved["start"].visible, "False");
+    EXPECT_EQ(saved["rightmirror"].visible, "False");
+    EXPECT_TRUE(fs::exists(fs::path(shots.path()) / "lit.png"));
+}
+
 // A fenced example of the guide that names the files it shows: the line before its fence holds only
 // backquoted paths (and separating words), relative to the minimal game, or to the source tree when they
 // start with "content/".
@@ -253,6 +312,37 @@ TEST(AuthoringGuide, EveryFileExampleIsTheFileItNames) {
             ASSERT_TRUE(fs::is_regular_file(ExampleFile(name)));
             EXPECT_EQ(example.text, ReadLines(ExampleFile(name)));
         }
+}
+
+// A name between backquotes, as the guide writes file names.
+std::string Quoted(const std::string& name) {
+    std::string quoted(1, '`');
+    quoted.append(name);
+    quoted.push_back('`');
+    return quoted;
+}
+
+// Each file of the arcade example is in the guide: its text files as examples, its pictures by name.
+TEST(AuthoringGuide, EveryFileOfTheArcadeExampleIsInTheGuide) {
+    const Lines guide = ReadLines(kGuide);
+    std::set<std::string> shown;
+    for (const Example& example : FileExamples(guide))
+        shown.insert(example.files.begin(), example.files.end());
+    std::string whole;
+    for (const std::string& line : guide)
+        whole += line + "\n";
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kArcade)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const std::string name = fs::relative(entry.path(), kSource).generic_string();
+        if (IEquals(entry.path().extension().string(), ".txt"))
+            EXPECT_TRUE(shown.count(name)) << name << " is not shown as an example in the guide";
+        else
+            EXPECT_NE(whole.find(Quoted(entry.path().filename().string())), std::string::npos)
+                << name << " is not named in the guide";
+    }
+    EXPECT_GT(files, 0u) << "no files in " << kArcade;
 }
 
 TEST(AuthoringGuide, EveryFileOfTheMinimalGameIsInTheGuide) {

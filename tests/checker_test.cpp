@@ -1,7 +1,9 @@
 // The content checker: a clean game passes, and each kind of fault in it is reported at its file and line.
 #include "checker.h"
+#include "picture_fixtures.h"
 #include "small_game.h"
 
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 
 #include <gmock/gmock.h>
@@ -180,6 +182,96 @@ TEST_F(CheckerFixture, EachFaultIsReportedWhereItIs) {
          "\\Info\\Screens\\introscreen\\door_click.txt",
          {"begin", "subscript <CurrentDirectory>\\more.txt", "end"},
          "Info/Screens/introscreen/door_click.txt:2: missing file \\Info\\Screens\\introscreen\\more.txt"},
+        {"a path through a child that is not there",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "mtp toobj_dor_runstate_default", "end"},
+         "Info/Screens/introscreen/door_click.txt:2: 'toobj_dor_runstate_default': 'toobj_dor' names no "
+         "object: 'introscreen' has no child 'dor'"},
+        {"a path followed into another screen",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "mtp toscreen_room1_toobj_back_toobj_knob_runstate_default", "end"},
+         "Info/Screens/introscreen/door_click.txt:2: "
+         "'toscreen_room1_toobj_back_toobj_knob_runstate_default': 'toobj_knob' names no object: 'back' has "
+         "no child 'knob'"},
+        {"a global object that is not registered",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "mtp toscreen_tools_addglobalobj_hammertool", "end"},
+         "Info/Screens/introscreen/door_click.txt:2: 'toscreen_tools_addglobalobj_hammertool': "
+         "'addglobalobj_hammertool' names no registered global object 'hammertool'"},
+        {"a subgame screen that is no subgame",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "mtp subgame_room1", "end"},
+         "Info/Screens/introscreen/door_click.txt:2: 'subgame_room1' names the screen 'room1', which is not "
+         "a subgame screen (its type word is 'hall', not 'subgame')"},
+        {"a subgame screen not in the catalogue",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "mtp subgame_arcade", "end"},
+         "Info/Screens/introscreen/door_click.txt:2: 'subgame_arcade' names the screen 'arcade', which is "
+         "not in the catalogue"},
+        {"a type no object has",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "mtp totype_robot_runstate_default", "end"},
+         "Info/Screens/introscreen/door_click.txt:2: 'totype_robot_runstate_default': 'totype_robot' reaches "
+         "no object: no child of 'introscreen' is of the type 'robot'"},
+        {"a state the object lacks",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "change ajar", "end"},
+         "Info/Screens/introscreen/door_click.txt:2: 'change ajar': 'door' has no state 'ajar'"},
+        {"a state another object lacks",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "mtp toobj_door_runstate_ajar", "end"},
+         "Info/Screens/introscreen/door_click.txt:2: 'toobj_door_runstate_ajar': 'door' has no state 'ajar'"},
+        {"a sound the object lacks",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "runsound bang", "end"},
+         "Info/Screens/introscreen/door_click.txt:2: 'runsound bang': 'door' has no sound 'bang'"},
+        {"showing no object",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "mtp showobj_window", "end"},
+         "Info/Screens/introscreen/door_click.txt:2: 'showobj_window' names no object: 'introscreen' has no "
+         "child 'window'"},
+        {"hiding no object",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "mtp hideobj_window", "end"},
+         "Info/Screens/introscreen/door_click.txt:2: 'hideobj_window' names no object: nothing on its way up "
+         "has a child 'window'"},
+        {"a cursor that is not registered",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "mtp cursor_hammer", "end"},
+         "Info/Screens/introscreen/door_click.txt:2: 'cursor_hammer' names no cursor: there is no global "
+         "object 'hammercursor'"},
+        {"a script the object lacks",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "mtp toobj_door_runscript_wave", "end"},
+         "Info/Screens/introscreen/door_click.txt:2: 'toobj_door_runscript_wave': 'door' has no script "
+         "'wave'"},
+        {"a tool won without the script the game runs",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "mtp tool_door", "end"},
+         "Info/Screens/introscreen/door_click.txt:2: 'tool_door', answered with "
+         "'toobj_door_runscript_toolwon': 'door' has no script 'toolwon'"},
+        {"a verb no one knows",
+         "\\Info\\Screens\\introscreen\\door_click.txt",
+         {"begin", "mtp exitgaem", "end"},
+         "Info/Screens/introscreen/door_click.txt:2: 'exitgaem' reaches the game, which has no verb "
+         "'exitgaem': the message does nothing"},
+        {"an empty data file",
+         "\\Info\\Screens\\introscreen\\door_data.txt",
+         {"", ""},
+         "Info/Screens/introscreen/door_data.txt:0: the data file is empty: the object 'door' has no states, "
+         "pictures, sounds or scripts, so the game never shows it"},
+        {"an empty children file of a screen",
+         "\\Info\\Screens\\room1\\room1_children.txt",
+         {"", " "},
+         "Info/Screens/room1/room1_children.txt:0: the children file of the screen 'room1' is empty: the "
+         "screen "
+         "shows no objects, not even a way out"},
+        {"a sound that cannot be played",
+         "\\Info\\Screens\\introscreen\\knock.wma",
+         {"not a sound"},
+         "Info/Screens/introscreen/door_sounds.txt:2: the sound \\Info\\Screens\\introscreen\\knock.wma "
+         "cannot be "
+         "played: Invalid data found when processing input"},
         {"globalsound_",
          "\\Info\\Screens\\introscreen\\door_sounds.txt",
          {"knock", "globalsound_bang", "noloop", ""},
@@ -239,6 +331,153 @@ TEST_F(CheckerFixture, EachFaultIsReportedWhereItIs) {
             problems.push_back(Format(problem));
         EXPECT_THAT(problems, ::testing::Contains(std::string(fault.expected))) << fault.what;
     }
+}
+
+// Pictures are decoded as the game decodes them, and their frames laid on them: each fault is reported
+// where the picture or the frame is named.
+TEST_F(CheckerFixture, PicturesAreReadAsTheGameReadsThem) {
+    const auto red = [](int, int) { return 0xff0000u; };
+    const std::string door = tests::Bmp24(100, 100, red);
+    // A PNG whose pixel data is damaged: the decoder refuses it.
+    std::string damaged = tests::QtWritten(
+        100, 100, [](int x, int y) { return uint32_t(x * y); }, "PNG");
+    for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 40; ++i)
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+    const std::string frames = "\\Info\\Screens\\introscreen\\door_frames.txt";
+    auto frame = [&](const char* regions, const char* x, const char* width) {
+        return std::pair{frames, Lines{"f1", regions, "stable", "stable", x, "0", width, "100", ""}};
+    };
+    auto bytes = [](const std::string& gamePath, std::string content) {
+        return std::pair{gamePath, Lines{std::move(content)}};
+    };
+    const std::string picture = "\\Info\\Screens\\introscreen\\door.bmp";
+    const struct {
+        const char* what;
+        std::pair<std::string, Lines> file; // a file with its lines; one line: the bytes of a picture
+        const char* expected;
+    } cases[] = {
+        {"a picture cut short", bytes(picture, door.substr(0, 300)),
+         "Info/Screens/introscreen/door_anim.txt:1: the picture \\Info\\Screens\\introscreen\\door.bmp is "
+         "cut "
+         "short: the file ends before its pixels do"},
+        {"a damaged picture", bytes(picture, damaged),
+         "Info/Screens/introscreen/door_anim.txt:1: the picture \\Info\\Screens\\introscreen\\door.bmp is "
+         "damaged: it cannot be decoded whole"},
+        {"a frame partly outside its picture", frame("nothing", "0", "150"),
+         "Info/Screens/introscreen/door_frames.txt:7: the frame 'f1' takes x 0 to 150, y 0 to 100 of "
+         "\\Info\\Screens\\introscreen\\door.bmp, which is 100 x 100: it lies partly outside the picture"},
+        {"a frame wholly outside its picture", frame("nothing", "200", "100"),
+         "Info/Screens/introscreen/door_frames.txt:5: the frame 'f1' takes x 200 to 300, y 0 to 100 of "
+         "\\Info\\Screens\\introscreen\\door.bmp, which is 100 x 100: it lies wholly outside the picture"},
+        {"a virtual frame of a picture that starts opaque", frame("virtual", "0", "100"),
+         "Info/Screens/introscreen/door_frames.txt:2: the frame 'f1' is virtual: it fills its rectangle with "
+         "the top-left pixel of \\Info\\Screens\\introscreen\\door.bmp, RGB(255, 0, 0), which is not the "
+         "transparent colour RGB(200, 200, 200), so it covers what lies under it"},
+        {"a transparent colour slightly off",
+         bytes(picture, tests::Bmp24(100, 100, [](int x, int) { return x < 50 ? 0xc9c8c8u : 0xff0000u; })),
+         "Info/Screens/introscreen/door_anim.txt:1: the picture \\Info\\Screens\\introscreen\\door.bmp has "
+         "no "
+         "pixel of the transparent colour RGB(200, 200, 200) but 5000 pixels a few steps from it, the first "
+         "at "
+         "0, 0 (RGB(201, 200, 200)): the transparent colour is slightly off, so they are drawn as a grey "
+         "area"},
+        {"a grey fringe around transparent pixels",
+         bytes(picture, tests::Bmp24(100, 100,
+                                     [](int x, int y) {
+                                         const int d = std::max(std::abs(x - 50), std::abs(y - 50));
+                                         return d < 20 ? 0xc8c8c8u : d < 22 ? 0xc4c4c4u : 0xff0000u;
+                                     })),
+         "Info/Screens/introscreen/door_anim.txt:1: the picture \\Info\\Screens\\introscreen\\door.bmp has "
+         "160 "
+         "pixels a few steps from the transparent colour RGB(200, 200, 200) beside transparent ones, the "
+         "first "
+         "at 30, 30 (RGB(196, 196, 196)): they are drawn, a grey fringe around what is left out"},
+    };
+    for (const auto& c : cases) {
+        tests::TempDir faulty;
+        tests::SmallGame broken{faulty};
+        if (c.file.second.size() == 1 && c.file.first.ends_with(".bmp"))
+            broken.Raw(c.file.first, c.file.second[0]);
+        else
+            broken.File(c.file.first, c.file.second);
+        Lines problems;
+        for (const Problem& problem : CheckGame(faulty.path()))
+            problems.push_back(Format(problem));
+        EXPECT_THAT(problems, ::testing::ElementsAre(std::string(c.expected))) << c.what;
+    }
+}
+
+// A screen's own frames are drawn over the whole 800 x 600 picture; one that leaves part of it uncovered
+// leaves what the screen before drew there.
+TEST_F(CheckerFixture, AScreenThatDoesNotCoverThePictureIsWarnedOf) {
+    game.Object({"\\Info\\Screens\\room1",
+                 "hall",
+                 "room1",
+                 800,
+                 600,
+                 0x203040,
+                 {},
+                 false,
+                 {"<CurrentDirectory>\\back.txt xpos_600 ypos_400"},
+                 ""});
+    EXPECT_THAT(Problems(), ::testing::IsEmpty());
+    game.File("\\Info\\Screens\\room1\\room1_frames.txt",
+              {"f1", "nothing", "stable", "100", "0", "0", "800", "500", ""});
+    EXPECT_THAT(Problems(), ::testing::ElementsAre(
+                                "Info/Screens/room1/room1_frames.txt:1: the screen 'room1' shows the frame "
+                                "'f1' over x 0 to 800, y 100 to 600: it does not cover the 800 x 600 "
+                                "picture, so what the screen before it drew stays in the rest"));
+}
+
+// A file that goes away while the game runs is missing, whatever the file layer remembers of it.
+TEST_F(CheckerFixture, APictureRemovedSinceTheLastCheckIsMissing) {
+    EXPECT_THAT(Problems(), ::testing::IsEmpty());
+    std::filesystem::remove(dir.path() + "/Info/Screens/introscreen/door.bmp");
+    const std::string saved = GamePath;
+    GamePath = dir.path();
+    Lines problems;
+    for (const Problem& problem : CheckScreen("introscreen"))
+        problems.push_back(Format(problem));
+    GamePath = saved;
+    EXPECT_THAT(problems, ::testing::ElementsAre("Info/Screens/introscreen/door_anim.txt:1: missing file "
+                                                 "\\Info\\Screens\\introscreen\\door.bmp"));
+}
+
+// A tally counts what "addpoints_<class>_<amount>" and "removepoints_..." give it, pair by pair.
+TEST_F(CheckerFixture, PointsThatCountNothingAreReported) {
+    game.Object({"\\Info\\Screens\\introscreen", "pointsystem", "tally", 0, 0, 0, {}, false, {}, ""});
+    game.File("\\Info\\Screens\\introscreen\\introscreen_children.txt",
+              {"<CurrentDirectory>\\door.txt xpos_100 ypos_100", "<CurrentDirectory>\\tally.txt"});
+    game.File("\\Info\\Screens\\introscreen\\door_click.txt",
+              {"begin", "mtp toobj_tally_addpoints_stars_2_moons_1", "mtp toobj_tally_addpoints_stars_two",
+               "mtp toobj_tally_removepoints_stars_1_moons", "end"});
+    EXPECT_THAT(Problems(),
+                ::testing::ElementsAre(
+                    "Info/Screens/introscreen/door_click.txt:3: 'toobj_tally_addpoints_stars_two': "
+                    "the amount 'two' of 'stars' is not a whole number from -32768 to 32767, so "
+                    "it counts nothing",
+                    "Info/Screens/introscreen/door_click.txt:4: 'toobj_tally_removepoints_stars_1_"
+                    "moons': the class 'moons' has no amount after it, so it counts nothing"));
+}
+
+// A statement's problem points at the word it sends, in the text and in JSON alike.
+TEST_F(CheckerFixture, MessageProblemsPointAtTheirWord) {
+    game.File("\\Info\\Screens\\introscreen\\door_click.txt",
+              {"begin", "if action = *mouseclick", "    mtp toobj_dor_runstate_default", "  change ajar",
+               "endif", "end"});
+    std::ostringstream out, err;
+    EXPECT_EQ(CheckerMain({dir.path()}, out, err), 1);
+    EXPECT_THAT(out.str(),
+                HasSubstr("Info/Screens/introscreen/door_click.txt:3:9: error: 'toobj_dor_runstate_"));
+    EXPECT_THAT(out.str(), HasSubstr("Info/Screens/introscreen/door_click.txt:4:10: error: 'change ajar'"));
+    std::ostringstream json;
+    CheckerMain({"--format", "json", dir.path()}, json, err);
+    const QJsonArray problems = QJsonDocument::fromJson(QByteArray::fromStdString(json.str())).array();
+    ASSERT_EQ(problems.size(), 2) << json.str();
+    EXPECT_EQ(problems[0].toObject()["line"].toInt(), 3);
+    EXPECT_EQ(problems[0].toObject()["column"].toInt(), 9);
+    EXPECT_EQ(problems[0].toObject()["severity"].toString(), "error");
+    EXPECT_EQ(problems[1].toObject()["message"].toString(), "'change ajar': 'door' has no state 'ajar'");
 }
 
 TEST_F(CheckerFixture, MissingFilesOfTheGameItselfAreNamed) {
@@ -349,17 +588,22 @@ void AddArcade(const tests::SmallGame& game) {
                "\\Info\\Screens\\cursors\\cursors.txt", "\\Info\\Screens\\room1\\room1.txt",
                "\\Info\\Screens\\arcade\\arcade.txt"});
     const std::string screen = "\\Info\\Screens\\arcade";
-    game.Object({screen,
-                 "hall",
-                 "arcade",
-                 0,
-                 0,
-                 0,
-                 {},
-                 false,
-                 {"<CurrentDirectory>\\germs.txt", "<CurrentDirectory>\\bricks.txt",
-                  "<CurrentDirectory>\\fleet.txt", "<CurrentDirectory>\\Puzzle1.txt"},
-                 ""});
+    game.Object(
+        {screen,
+         "hall",
+         "arcade",
+         0,
+         0,
+         0,
+         {},
+         false,
+         {"<CurrentDirectory>\\germs.txt", "<CurrentDirectory>\\bricks.txt", "<CurrentDirectory>\\fleet.txt",
+          "<CurrentDirectory>\\Puzzle1.txt", "<CurrentDirectory>\\Play1.txt visible_off",
+          "<CurrentDirectory>\\replay.txt visible_off", "<CurrentDirectory>\\invention1.txt visible_off"},
+         ""});
+    // What the play areas and the puzzle show beside themselves.
+    for (const char* shown : {"Play1", "replay", "invention1"})
+        game.Object({screen, "button", shown, 0, 0, 0, {}, false, {}, ""});
     game.Object({screen, "playareabobbler", "germs", 0, 0, 0, {}, false, {}, ""});
     game.Object({screen, "playareablinker", "bricks", 0, 0, 0, {}, false, {}, ""});
     game.Object({screen, "playareashooter", "fleet", 0, 0, 0, {}, false, {}, ""});
@@ -389,7 +633,7 @@ void AddArcade(const tests::SmallGame& game) {
     Lines sounds;
     for (const std::string sound : {"owww", "hit", "bounce", "fire"}) {
         sounds.insert(sounds.end(), {sound, "<CurrentDirectory>\\" + sound + ".wav", "once", ""});
-        game.Raw("\\Info\\arcade\\" + sound + ".wma", "sound");
+        game.Sound("\\Info\\arcade\\" + sound + ".wma");
     }
     game.File("\\Info\\arcade\\cell_sounds.txt", sounds);
 
@@ -398,7 +642,7 @@ void AddArcade(const tests::SmallGame& game) {
               {"<CurrentDirectory>\\Puzzle1_states.txt", "nothing", "<CurrentDirectory>\\Puzzle1_sounds.txt",
                "nothing", "", "\\Info\\Screens\\arcade\\<objectname>_board.txt"});
     game.File(screen + "\\Puzzle1_sounds.txt", {"highlight2", "<CurrentDirectory>\\chime.wav", "once", ""});
-    game.Raw(screen + "\\chime.wma", "sound");
+    game.Sound(screen + "\\chime.wma");
     const std::string pieces = "\\Info\\GlobalReferences\\PuzzlePieces";
     game.File(pieces + "\\piecedata.txt", {"<CurrentDirectory>\\piece_states.txt",
                                            "<CurrentDirectory>\\piece_anim.txt", "nothing", "nothing", ""});
@@ -604,6 +848,23 @@ TEST_F(CheckerSubgameFixture, EachSubgameAndPuzzleFaultIsReportedWhereItIs) {
     }
 }
 
+// A play area shows "Play1" (and the Blinker "replay") beside itself, and a solved puzzle its invention: a
+// screen without them leaves the child no way to start, or nothing to see.
+TEST_F(CheckerSubgameFixture, WhatThePlayAreasAndThePuzzleShowMustBeThere) {
+    game.File("\\Info\\Screens\\arcade\\arcade_children.txt",
+              {"<CurrentDirectory>\\germs.txt", "<CurrentDirectory>\\bricks.txt",
+               "<CurrentDirectory>\\Puzzle1.txt"});
+    EXPECT_THAT(Problems(), ::testing::ElementsAre(
+                                "Info/Screens/arcade/arcade_children.txt:1: the play area 'germs' shows "
+                                "'Play1' when a game can be started, but 'arcade' has no child 'Play1'",
+                                "Info/Screens/arcade/arcade_children.txt:2: the play area 'bricks' shows "
+                                "'Play1' when a game can be started, but 'arcade' has no child 'Play1'",
+                                "Info/Screens/arcade/arcade_children.txt:2: the play area 'bricks' shows "
+                                "'replay' when the ball is lost, but 'arcade' has no child 'replay'",
+                                "Info/Screens/arcade/arcade_children.txt:3: the puzzle 'Puzzle1' shows "
+                                "'invention1' when it is solved, but 'arcade' has no child 'invention1'"));
+}
+
 TEST_F(CheckerSubgameFixture, FilesTheEngineNamesItselfAreMissedWhereTheyAreNamed) {
     const struct {
         const char* removed; // relative to the game folder
@@ -645,8 +906,11 @@ TEST_F(CheckerSubgameFixture, GlobalPlayAreaReadsItsCellsBesideEachScreenThatSho
     game.File("\\Info\\globalgameobjects.txt", {"\\Info\\GlobalReferences\\handcursor\\handcursor.txt",
                                                 "\\Info\\GlobalReferences\\pond\\pond.txt"});
     game.Object({"\\Info\\GlobalReferences\\pond", "playareablinker", "pond", 0, 0, 0, {}, false, {}, ""});
+    for (const char* shown : {"Play1", "replay"})
+        game.Object({"\\Info\\Screens\\room1", "button", shown, 0, 0, 0, {}, false, {}, ""});
     game.File("\\Info\\Screens\\room1\\room1_children.txt",
-              {"<CurrentDirectory>\\back.txt xpos_600 ypos_400", "GlobalObject_pond"});
+              {"<CurrentDirectory>\\back.txt xpos_600 ypos_400", "GlobalObject_pond",
+               "<CurrentDirectory>\\Play1.txt visible_off", "<CurrentDirectory>\\replay.txt visible_off"});
     std::filesystem::create_directories(dir.path() + "/Info/room1");
     for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/Info/arcade"))
         std::filesystem::copy(entry.path(), dir.path() + "/Info/room1");

@@ -3,6 +3,7 @@
 #include "game_fixture.h"
 #include "objects/drawing.h"
 #include "platform/headless/display_headless.h"
+#include "text/eventlog.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,13 @@ protected:
     void TearDown() override { ActiveDisplay = nullptr; }
 
     // An object showing one frame: placement lines x, y; the whole 40 x 20 sheet, or a virtual frame.
-    GameObjectPtr Make(const std::string& name, const std::string& x, const std::string& y, bool virtualFrame = false,
-                       bool regions = false) {
+    GameObjectPtr Make(const std::string& name, const std::string& x, const std::string& y,
+                       bool virtualFrame = false, bool regions = false) {
         std::string dir = "\\Info\\o\\" + name;
         game.File(dir + "obj.txt", {"button", name, "0", "0", "0", "0", dir + "data.txt", "nothing", ""});
         game.File(dir + "data.txt", {"\\Info\\o\\states.txt", dir + "anim.txt", "nothing", "nothing", ""});
-        game.File(dir + "anim.txt", {"\\Info\\o\\sheet.bmp", dir + "frames.txt", "a", "100", "once", "nothing", "f",
-                                     "statedone"});
+        game.File(dir + "anim.txt", {"\\Info\\o\\sheet.bmp", dir + "frames.txt", "a", "100", "once",
+                                     "nothing", "f", "statedone"});
         std::string regionLine = virtualFrame ? "virtual" : regions ? "\\Info\\o\\regions.txt" : "nothing";
         game.File(dir + "frames.txt", {"f", regionLine, x, y, "0", "0", "40", "20", ""});
         auto object = CreateGameObject(game.Full(dir + "obj.txt"), 0, nullptr);
@@ -110,7 +111,7 @@ TEST_F(DrawingFixture, TransparentPixelsAreSkippedAndVirtualFramesStretchTheCorn
     ghost->xpos = 300;
     ghost->ypos = 300;
     ghost->RefreshDirectXDD(display.BackSurface(), 0, 0);
-    EXPECT_EQ(At(320, 310), Rgb(1, 2, 3)); // drawn from the transparent pixel: nothing shows
+    EXPECT_EQ(At(320, 310), Rgb(1, 2, 3));          // drawn from the transparent pixel: nothing shows
     EXPECT_TRUE(ghost->AreWeOnTheObject(320, 310)); // but it can be clicked
 }
 
@@ -121,10 +122,11 @@ TEST_F(DrawingFixture, HitTestsAndRegions) {
     struct Case {
         int x, y;
         bool hit;
-    } cases[] = {{100, 55, false}, {101, 55, true}, {139, 69, true}, {140, 60, false}, {101, 50, false},
+    } cases[] = {{100, 55, false}, {101, 55, true}, {139, 69, true},  {140, 60, false}, {101, 50, false},
                  {100, -1, true},  {139, -1, true}, {140, -1, false}, {99, -1, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(lid->AreWeOnTheObject(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)), c.hit) << c.x << "," << c.y;
+        EXPECT_EQ(lid->AreWeOnTheObject(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)), c.hit)
+            << c.x << "," << c.y;
 
     // Regions: inclusive edges, the later of two wins, outside every region keeps the last one.
     EXPECT_EQ(lid->GetRegionAt(100, 50), "lid"); // the frame's own edge counts here
@@ -166,8 +168,51 @@ TEST_F(DrawingFixture, TransparentPixelsAreHitOnlyOnTheFullScreenPath) {
     }
 }
 
+// A picture file cut short (a copy that stopped, a save that did not finish) is a missing picture: the
+// object draws nothing and is never hit, and the log says what is wrong with the file.
+TEST_F(DrawingFixture, APictureCutShortIsAMissingOne) {
+    EventLog = std::make_unique<TestingObject>();
+    EventLog->Initialize("general", "general.txt", nullptr, kWarning);
+    const std::string sheet = game.dir.Read("Info/o/sheet.bmp");
+    ASSERT_GT(sheet.size(), 300u);
+    const struct {
+        size_t length;
+        const char* says;
+    } cuts[] = {{0, "is missing"},
+                {20, "is cut short"},
+                {300, "is cut short"},
+                {sheet.size() / 2, "is cut short"},
+                {sheet.size() - 1, "is cut short"}};
+    for (const auto& cut : cuts) {
+        const std::string name = "cut" + std::to_string(cut.length);
+        if (cut.length > 0)
+            game.Raw("\\Info\\o\\" + name + ".bmp", std::string_view(sheet).substr(0, cut.length));
+        const std::string dir = "\\Info\\o\\" + name;
+        game.File(dir + "obj.txt", {"button", name, "0", "0", "0", "0", dir + "data.txt", "nothing", ""});
+        game.File(dir + "data.txt", {"\\Info\\o\\states.txt", dir + "anim.txt", "nothing", "nothing", ""});
+        game.File(dir + "anim.txt",
+                  {dir + ".bmp", dir + "frames.txt", "a", "100", "once", "nothing", "f", "statedone"});
+        game.File(dir + "frames.txt", {"f", "nothing", "stable", "stable", "0", "0", "40", "20", ""});
+        auto object = CreateGameObject(game.Full(dir + "obj.txt"), 0, nullptr);
+        ASSERT_TRUE(object) << name;
+        object->TurnOn();
+        EXPECT_EQ(object->PictureSurface(), nullptr) << name;
+        EXPECT_FALSE(object->AreWeOnTheObject(5, 5)) << name;
+        Clear();
+        object->RefreshDirectXDD(display.BackSurface(), 0, 0);
+        for (auto [x, y] : {std::pair{0, 0}, {5, 5}, {39, 19}})
+            EXPECT_EQ(At(x, y), Rgb(0, 0, 0)) << name << " drew at " << x << "," << y;
+        EXPECT_NE(
+            game.dir.Read("general.txt").find("Picture " + dir + ".bmp of object " + name + " " + cut.says),
+            std::string::npos)
+            << game.dir.Read("general.txt");
+    }
+    EventLog.reset();
+}
+
 TEST_F(DrawingFixture, AnObjectWithoutAPictureIsNeverHit) {
-    game.File("\\Info\\o\\bare.txt", {"button", "bare", "0", "0", "0", "0", "\\Info\\o\\baredata.txt", "nothing", ""});
+    game.File("\\Info\\o\\bare.txt",
+              {"button", "bare", "0", "0", "0", "0", "\\Info\\o\\baredata.txt", "nothing", ""});
     game.File("\\Info\\o\\baredata.txt", {"\\Info\\o\\states.txt", "nothing", "nothing", "nothing", ""});
     auto bare = CreateGameObject(game.Full("\\Info\\o\\bare.txt"), 0, nullptr);
     EXPECT_FALSE(bare->AreWeOnTheObject(400, 300));

@@ -442,7 +442,7 @@ TEST_F(PersonalizeWizard, BadPhotoFilesGetAMessageAndLeaveThePreview) {
 }
 
 TEST_F(PersonalizeWizard, OddPhotosStillLoad) {
-    // A one-pixel photo, and a truncated JPEG (the part that is there shows).
+    // A one-pixel photo; a photo cut short is refused like one that is no picture, whatever its kind.
     Picture dot = Filled(1, 1, 0xFF123456u);
     ASSERT_TRUE(platform::Pictures().SaveBmp(dot, dir.path() + "/dot.bmp"));
     PhotoLoad one = LoadPhoto(dir.path() + "/dot.bmp");
@@ -450,14 +450,16 @@ TEST_F(PersonalizeWizard, OddPhotosStillLoad) {
     EXPECT_EQ(one.image.size(), QSize(1, 1));
     QImage big(400, 300, QImage::Format_RGB32);
     big.fill(Qt::darkRed);
-    ASSERT_TRUE(big.save(QString::fromStdString(dir.path() + "/big.jpg"), "JPEG"));
-    std::string jpeg = dir.Read("big.jpg");
-    std::string cut = dir.Write("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
-    PhotoLoad truncated = LoadPhoto(cut);
-    if (!truncated.image.isNull())
-        EXPECT_EQ(truncated.image.size(), QSize(400, 300));
-    else
-        EXPECT_FALSE(truncated.message.empty());
+    for (const char* kind : {"jpg", "bmp"}) {
+        const std::string name = std::string("big.") + kind;
+        ASSERT_TRUE(
+            big.save(QString::fromStdString(dir.path() + "/" + name), kind[0] == 'j' ? "JPEG" : "BMP"));
+        const std::string whole = dir.Read(name);
+        PhotoLoad truncated =
+            LoadPhoto(dir.Write(std::string("cut.") + kind, whole.substr(0, whole.size() / 2)));
+        EXPECT_TRUE(truncated.image.isNull()) << kind;
+        EXPECT_NE(truncated.message.find("could not be read as a picture"), std::string::npos) << kind;
+    }
 }
 
 TEST_F(PersonalizeWizard, HugePhotoIsScaledDownWithAMessage) {

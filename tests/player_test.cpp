@@ -12,8 +12,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace cb::player {
 namespace {
@@ -229,6 +235,105 @@ TEST_F(PlayerFixture, MessageBoxesAreTracedAndAnsweredFromTheScript) {
     Outcome early = PlayScript("shot early.png\n");
     EXPECT_EQ(early.exitCode, 1);
     EXPECT_THAT(errors, HasSubstr("line 1: no frame has been drawn yet"));
+}
+
+// The player started as a program whose standard input and output are pipes, so a test can drive it a line
+// at a time as another program would.
+class PipedPlayer {
+public:
+    explicit PipedPlayer(const std::string& gameDir) {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        for (int fd : {in[0], in[1], out[0], out[1]})
+            posix_spawn_file_actions_addclose(&actions, fd);
+        std::string program = std::string(CB_GAME_DIR) + "/critterbet-play";
+        std::vector<std::string> args = {program, "--game-dir", gameDir, "--script", "-"};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        started_ = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        output_ = out[0];
+    }
+    ~PipedPlayer() {
+        CloseInput();
+        if (output_ >= 0) ::close(output_);
+        if (started_) ::waitpid(pid_, nullptr, 0);
+    }
+    bool Started() const { return started_; }
+
+    void Send(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    // The trace lines up to and with the first that ends with `last`, waiting at most 20 s for them: empty
+    // when it never comes.
+    std::vector<std::string> ReadUntil(const std::string& last) {
+        std::vector<std::string> lines;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            size_t end = pending_.find('\n');
+            if (end != std::string::npos) {
+                lines.push_back(pending_.substr(0, end));
+                pending_.erase(0, end + 1);
+                if (lines.back().ends_with(last)) return lines;
+                continue;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{output_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return {};
+            char buffer[4096];
+            const ssize_t got = ::read(output_, buffer, sizeof buffer);
+            if (got <= 0) return {};
+            pending_.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    void CloseInput() {
+        if (input_ >= 0) ::close(input_);
+        input_ = -1;
+    }
+    int Wait() {
+        int status = -1;
+        if (started_ && ::waitpid(pid_, &status, 0) == pid_) started_ = false;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = 0;
+    bool started_ = false;
+    int input_ = -1;
+    int output_ = -1;
+    std::string pending_;
+};
+
+// "--script -" plays each line as it arrives: the trace of a line is there to read before the next line is
+// written, and a line it does not understand is reported while the game goes on.
+TEST_F(PlayerFixture, AProgramDrivesTheGameALineAtATime) {
+    PipedPlayer player(dir.path());
+    ASSERT_TRUE(player.Started());
+    player.Send("echo started");
+    EXPECT_THAT(player.ReadUntil("echo started"), ::testing::Contains("0 screen introscreen"));
+    player.Send("click 150 150"); // the door
+    player.Send("wait 100");
+    player.Send("echo through the door");
+    std::vector<std::string> door = player.ReadUntil("echo through the door");
+    ASSERT_FALSE(door.empty()) << "the trace of the click never came while the input stayed open";
+    EXPECT_THAT(door, ::testing::Contains("0 screen room1"));
+    EXPECT_EQ(door.back(), "100 echo through the door");
+    player.Send("jump 1 2");
+    player.Send("quit");
+    EXPECT_THAT(player.ReadUntil("end quit"), ::testing::Contains("100 end quit"));
+    player.CloseInput();
+    EXPECT_EQ(player.Wait(), 1) << "a line the player did not understand fails the run";
 }
 
 TEST_F(PlayerFixture, CommandLineChecksItsArguments) {

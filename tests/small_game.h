@@ -162,6 +162,11 @@ public:
     void Raw(std::string_view gamePath, std::string_view bytes) const {
         dir_.Write(Relative(gamePath), bytes);
     }
+    // A short tone as a WMA file at a game path, as the game's sounds are.
+    void Sound(std::string_view gamePath) const {
+        Raw(gamePath, "");
+        WriteWma(dir_.path() + "/" + Relative(gamePath), Tone(0.1, 22050, 1), 22050, 1);
+    }
 
     void Object(const SmallObject& o) const {
         const std::string at = o.folder + "\\" + o.name;

@@ -113,6 +113,29 @@ TEST_F(SubgameFixture, FrameworkWaitsForStartAndStopsOnDemand) {
     for (const auto& c : area->Cells()) EXPECT_TRUE(c->Visible);
 }
 
+// Leaving a subgame's screen half played and coming back starts a new game: the cells of the one left are
+// gone, and every cell in play is one the screen draws.
+TEST_F(SubgameFixture, ComingBackToAGameLeftHalfPlayedStartsAFreshOne) {
+    auto check = [this](auto area, size_t cells) {
+        ASSERT_EQ(area->Cells().size(), cells);
+        area->HandleMessage("startgame", nullptr);
+        Tick(300);
+        subgame->TurnOff();
+        subgame->TurnOn();
+        EXPECT_TRUE(area->Stopped());
+        ASSERT_EQ(area->Cells().size(), cells);
+        for (const auto& cell : area->Cells()) {
+            const GameObjectPtr* drawn = area->Children().Find(cell->ObjectName);
+            EXPECT_TRUE(drawn && drawn->get() == cell.get())
+                << cell->ObjectName << " is in play but not drawn";
+        }
+    };
+    check(Start<PlayAreaObject_Bob>(), 30u);
+    check(Start<PlayAreaObject_Bkr>(), 32u);
+    auto shooter = Start<PlayAreaObject_Shtr>();
+    check(shooter, static_cast<size_t>(shooter->EnemyCount()) + 11);
+}
+
 TEST_F(SubgameFixture, SelectionAndAcceptance) {
     auto area = Start<PlayAreaObject_Bob>();
     area->HandleMessage("startgame", nullptr);

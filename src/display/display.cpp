@@ -71,8 +71,8 @@ bool Display::InitWindowDisplay(std::string_view supportEmail) {
     return true;
 }
 
-std::shared_ptr<Surface> Display::LoadPictureSurface(std::string_view path) const {
-    std::shared_ptr<Surface> surface = LoadPictureFile(path, back_.Masks());
+std::shared_ptr<Surface> Display::LoadPictureSurface(std::string_view path, platform::PictureFault *fault) const {
+    std::shared_ptr<Surface> surface = LoadPictureFile(path, back_.Masks(), fault);
     if (surface && path_ == DisplayPath::FullScreen) surface->SetColorKey(colorKey_);
     return surface;
 }

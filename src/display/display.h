@@ -59,7 +59,8 @@ public:
 
     // A picture file in the back surface's format, its colour key set to ColorKey on the full-screen
     // path; null when the file cannot be read.
-    std::shared_ptr<Surface> LoadPictureSurface(std::string_view path) const;
+    std::shared_ptr<Surface> LoadPictureSurface(std::string_view path,
+                                                platform::PictureFault *fault = nullptr) const;
 
     // Shows the back surface as it is now: once per frame, after every tree has drawn itself. An overlay
     // is drawn over it for the presentation only.

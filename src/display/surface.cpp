@@ -196,8 +196,9 @@ Rect StretchPixel(Surface &dst, const Rect &dstRect, const Surface &src, int src
     return drawn;
 }
 
-std::shared_ptr<Surface> LoadPictureFile(std::string_view path, const platform::PixelMasks &masks) {
-    std::optional<platform::Picture> picture = platform::Pictures().Load(path);
+std::shared_ptr<Surface> LoadPictureFile(std::string_view path, const platform::PixelMasks &masks,
+                                         platform::PictureFault *fault) {
+    std::optional<platform::Picture> picture = platform::Pictures().Load(path, fault);
     if (!picture || picture->width <= 0 || picture->height <= 0) return nullptr;
     return std::make_shared<Surface>(Surface::FromPicture(*picture, masks));
 }

@@ -96,6 +96,7 @@ Rect StretchPixel(Surface &dst, const Rect &dstRect, const Surface &src, int src
 
 // A picture file loaded through the platform and converted to masks, with no colour key; null when the
 // file is missing or not a picture.
-std::shared_ptr<Surface> LoadPictureFile(std::string_view path, const platform::PixelMasks &masks);
+std::shared_ptr<Surface> LoadPictureFile(std::string_view path, const platform::PixelMasks &masks,
+                                         platform::PictureFault *fault = nullptr);
 
 } // namespace cb

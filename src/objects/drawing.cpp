@@ -34,13 +34,13 @@ std::unordered_map<std::string, SharedEntry>& SharedPictures() {
 
 bool checkStamps = false;
 
-std::shared_ptr<Surface> SharedPicture(const std::string& path) {
+std::shared_ptr<Surface> SharedPicture(const std::string& path, platform::PictureFault& fault) {
     auto& loaded = SharedPictures();
     std::string key = ToLower(platform::NormalizePath(path));
     if (auto found = loaded.find(key); found != loaded.end())
         if (auto surface = found->second.surface.lock())
             if (!checkStamps || found->second.stamp == StampOf(path)) return surface;
-    auto surface = ActiveDisplay->LoadPictureSurface(path);
+    auto surface = ActiveDisplay->LoadPictureSurface(path, &fault);
     if (surface) loaded[key] = SharedEntry{surface, StampOf(path)};
     return surface;
 }
@@ -71,10 +71,14 @@ void GameObject::LoadPicture() {
         return;
     }
     NoteFileRead(GamePath + PictureName);
-    m_ptrPictureDD = SharedPicture(GamePath + PictureName);
-    // A picture that cannot be read leaves the object without one: it draws nothing and cannot be clicked.
+    platform::PictureFault fault = platform::PictureFault::None;
+    m_ptrPictureDD = SharedPicture(GamePath + PictureName, fault);
+    // A picture that cannot be read whole leaves the object without one, as a missing one does: it draws
+    // nothing and cannot be clicked.
     if (!m_ptrPictureDD)
-        LogEvent("Picture " + PictureName + " of object " + ObjectName + " could not be read", kError);
+        LogEvent("Picture " + PictureName + " of object " + ObjectName + " " +
+                     platform::DescribePictureFault(fault),
+                 kError);
 }
 
 void GameObject::RefreshDirectXDD(Surface& target, int16_t offsetX, int16_t offsetY) {

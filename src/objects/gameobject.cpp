@@ -327,28 +327,46 @@ void GameObject::RunNamedScript(const std::string& name) {
     RunScript(name, "nothing");
 }
 
+std::string ExpandStatementArgument(std::string argument, const StatementValues& values) {
+    // Only the first of the object's own names that the argument holds is replaced.
+    if (IContains(argument, "<rootobjectname>")) {
+        argument = SF_replace(argument, "<rootobjectname>", values.rootObjectName);
+    } else if (IContains(argument, "<objectname>")) {
+        argument = SF_replace(argument, "<objectname>", values.objectName);
+    } else if (IContains(argument, "<parentobjectname>")) {
+        if (values.parentObjectName)
+            argument = SF_replace(argument, "<parentobjectname>", *values.parentObjectName);
+    }
+    if (values.currActionState) argument = SF_replace(argument, "<curractionstate>", *values.currActionState);
+    argument = SF_replace(argument, "<objecttype>", values.objectType);
+    if (values.currentRegion) argument = SF_replace(argument, "<currentregion>", *values.currentRegion);
+    if (IContains(argument, "<currentstate>")) {
+        if (values.currentState) argument = SF_replace(argument, "<currentstate>", *values.currentState);
+    } else if (IContains(argument, "<currentrootstate>")) {
+        if (values.currentRootState)
+            argument = SF_replace(argument, "<currentrootstate>", *values.currentRootState);
+    }
+    if (values.incrementState) argument = SF_replace(argument, "<incrementstate>", *values.incrementState);
+    return argument;
+}
+
 void GameObject::Interpret(const std::string& statement) {
     auto words = SplitNonEmpty(statement, " ");
     if (words.empty()) return;
     const std::string& verb = words[0];
     std::string argument = words.size() > 1 ? words[1] : std::string();
     if (words.size() >= 2) {
-        if (IContains(argument, "<rootobjectname>")) {
-            argument = SF_replace(argument, "<rootobjectname>", GetRootObjectName());
-        } else if (IContains(argument, "<objectname>")) {
-            argument = SF_replace(argument, "<objectname>", ObjectName);
-        } else if (IContains(argument, "<parentobjectname>")) {
-            if (GameObject* parent = ParentObject())
-                argument = SF_replace(argument, "<parentobjectname>", parent->ObjectName);
-        }
-        argument = SF_replace(argument, "<curractionstate>", m_strCurrActionState);
-        argument = SF_replace(argument, "<objecttype>", ObjectType);
-        argument = SF_replace(argument, "<currentregion>", m_strCurrentRegion);
-        if (IContains(argument, "<currentstate>"))
-            argument = SF_replace(argument, "<currentstate>", CurrentState());
-        else if (IContains(argument, "<currentrootstate>"))
-            argument = SF_replace(argument, "<currentrootstate>", GetCurrentRootState());
-        argument = SF_replace(argument, "<incrementstate>", IncrementStateName(CurrentState()));
+        StatementValues values;
+        if (IContains(argument, "<rootobjectname>")) values.rootObjectName = GetRootObjectName();
+        values.objectName = ObjectName;
+        values.objectType = ObjectType;
+        if (GameObject* parent = ParentObject()) values.parentObjectName = parent->ObjectName;
+        values.currActionState = m_strCurrActionState;
+        values.currentRegion = m_strCurrentRegion;
+        values.currentState = CurrentState();
+        values.currentRootState = GetCurrentRootState();
+        values.incrementState = IncrementStateName(CurrentState());
+        argument = ExpandStatementArgument(std::move(argument), values);
     }
 
     if (IEquals(verb, "mtp")) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,23 @@ protected:
 
 // "nothing", in any capitals, names none.
 bool IsNothing(const std::string& name);
+
+// What a statement's argument ("mtp toobj_<objectname>_...") can take from the object that runs it. The
+// values only known while the game runs are optional: a macro whose value is not given stays in the
+// argument, as "<parentobjectname>" does for an object without a parent object.
+struct StatementValues {
+    std::string rootObjectName; // the name without "tool", "cursor" and "object"
+    std::string objectName;
+    std::string objectType;
+    std::optional<std::string> parentObjectName;
+    std::optional<std::string> currActionState;
+    std::optional<std::string> currentRegion;
+    std::optional<std::string> currentState;
+    std::optional<std::string> currentRootState;
+    std::optional<std::string> incrementState;
+};
+// The argument with its macros replaced as a statement replaces them.
+std::string ExpandStatementArgument(std::string argument, const StatementValues& values);
 
 // Program-wide: the objects whose animation timer runs, by timer identifier.
 std::map<int32_t, std::weak_ptr<GameObject>>& AnimationTimers();

@@ -112,10 +112,13 @@ void LoadGlobalPictures() {
         picture->m_strName = record[0];
         picture->m_strObjectPicture = ExpandOwn(record[1]);
         if (ActiveDisplay) {
+            platform::PictureFault fault = platform::PictureFault::None;
             picture->m_ptrPictureDD =
-                ActiveDisplay->LoadPictureSurface(GamePath + picture->m_strObjectPicture);
+                ActiveDisplay->LoadPictureSurface(GamePath + picture->m_strObjectPicture, &fault);
             if (!picture->m_ptrPictureDD)
-                LogEvent("Global picture " + picture->m_strObjectPicture + " could not be read", kError);
+                LogEvent("Global picture " + picture->m_strObjectPicture + " " +
+                             platform::DescribePictureFault(fault),
+                         kError);
         }
         Register(Globals->GlobalPictures, record[0], picture, "picture");
     });

@@ -3,8 +3,10 @@
 
 #include "objects/globals.h"
 #include "platform/files.h"
+#include "platform/qt/images_qt.h"
 #include "shell/buttonart.h"
 
+#include <QBuffer>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -81,21 +83,26 @@ QString UnreadableMessage(const std::string& path) {
 PhotoLoad LoadPhoto(const std::string& path) {
     PhotoLoad result;
     auto real = platform::Files().Resolve(path);
-    if (!real) {
+    std::optional<std::string> bytes = real ? platform::Files().ReadAllBytes(*real) : std::nullopt;
+    if (!bytes) {
         result.message = UnreadableMessage(path).toStdString();
         return result;
     }
-    QImageReader reader(QString::fromStdString(*real));
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    QSize size = reader.size();
+    QByteArray data = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader probe(&buffer);
+    probe.setDecideFormatFromContent(true);
+    const QSize size = probe.size();
+    QSize smaller;
     if (size.isValid() && (size.width() > kLargestPhotoSide || size.height() > kLargestPhotoSide)) {
-        // JPEG decodes straight to the smaller size; other formats stay within the reader's allocation limit.
-        reader.setScaledSize(size.scaled(kLargestPhotoSide, kLargestPhotoSide, Qt::KeepAspectRatio));
+        // JPEG decodes straight to the smaller size; other formats are decoded whole and then made smaller.
+        smaller = size.scaled(kLargestPhotoSide, kLargestPhotoSide, Qt::KeepAspectRatio);
         result.message = "The picture is larger than 2184 x 2184 pixels, so it has been made smaller to fit.";
     }
-    if (!reader.read(&result.image) || result.image.isNull()) {
-        result.image = QImage();
+    // A photo cut short (a copy that did not finish) is refused as the game's own pictures are.
+    result.image = platform::DecodeWholeImage(*bytes, nullptr, smaller);
+    if (result.image.isNull()) {
         result.message = UnreadableMessage(path).toStdString();
         return result;
     }

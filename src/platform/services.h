@@ -2,6 +2,8 @@
 // pictures. The shell installs the real ones (Qt); tests and the headless player install deterministic ones.
 #pragma once
 
+#include "platform/picturefile.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,9 +66,11 @@ struct Picture {
 class Images {
 public:
     virtual ~Images() = default;
-    // BMP, JPEG or GIF (the first frame); nullopt when the file is missing or not a picture.
-    virtual std::optional<Picture> Load(std::string_view path) = 0;
-    virtual std::optional<Picture> LoadFromMemory(std::string_view bytes) = 0;
+    // BMP, JPEG or GIF (the first frame), decoded whole. Nullopt when the file is missing, is not a
+    // picture or does not decode whole (cut short or damaged: a picture with pixels its file never gave is
+    // never handed on); fault, when given, says which.
+    virtual std::optional<Picture> Load(std::string_view path, PictureFault* fault = nullptr) = 0;
+    virtual std::optional<Picture> LoadFromMemory(std::string_view bytes, PictureFault* fault = nullptr) = 0;
     // A 24-bit BMP; false when it could not be written.
     virtual bool SaveBmp(const Picture& picture, std::string_view path) = 0;
     // A PNG (for screenshots); false when it could not be written.

@@ -84,6 +84,11 @@ void PlayAreaObject::TurnOn() {
     m_bStopped = true;
     m_bEnded = false;
     GameObject::TurnOn();
+    // A game the child left half played (the screen was turned off) is not taken up again: its cells would
+    // stay in play beside the new ones, unseen, clicked and counted.
+    m_ptrCells.clear();
+    m_ptrAcceptedCells.clear();
+    m_children.Clear();
     CreateCells();
     if (auto parent = Parent()) parent->HandleMessage("showobj_Play1", this);
     if (GameUpdateTimerID != 0) platform::Timers().Kill(GameUpdateTimerID);

@@ -1,6 +1,7 @@
 // The browser platform's own pieces, compiled with Emscripten and run under Node: the WAV reader, the
 // number reading the engine does through the C++ library's fill-in, the game clock on the page's loop and the
 // text handed to the page. (The page as a whole is tests/web/e2e.py.)
+#include "platform/files.h"
 #include "platform/web/web_platform.h"
 #include "text/convert.h"
 #include "text/strings.h"
@@ -275,6 +276,27 @@ void PicturesWrittenAndRead() {
     for (const std::string& bytes : {std::string("hello"), std::string(), huge})
         Check(!images.LoadFromMemory(bytes), "a file of " + std::to_string(bytes.size()) + " bytes refused");
     Check(!images.Load("/tmp/no-such-picture.bmp"), "a missing picture refused");
+    // A file cut short, at any length, is refused as a missing one is: never read with pixels it did not
+    // hold (only the bytes after the pixels, a PNG's end chunk, may be missing from a file that is read).
+    for (const char* name : {"bmp", "png"}) {
+        const std::string whole = Files().ReadAllBytes(std::string("/tmp/picture.") + name).value_or("");
+        Check(!whole.empty(), std::string(name) + ": read as bytes");
+        size_t shown = 0;
+        for (size_t length = 0; length < whole.size(); ++length) {
+            PictureFault fault = PictureFault::None;
+            std::optional<Picture> cut =
+                images.LoadFromMemory(std::string_view(whole).substr(0, length), &fault);
+            if (!cut) continue;
+            ++shown;
+            Check(length + 12 >= whole.size() && cut->pixels == picture.pixels,
+                  std::string(name) + " cut to " + std::to_string(length) +
+                      " bytes: read with pixels it lacks");
+        }
+        Check(shown <= 12, std::string(name) + ": " + std::to_string(shown) + " cuts read");
+    }
+    PictureFault fault = PictureFault::None;
+    images.Load("/tmp/no-such-picture.bmp", &fault);
+    Check(fault == PictureFault::Missing, "a missing picture is reported as missing");
 }
 
 // ---- Game text for the page ----

@@ -1,6 +1,9 @@
 // The content checker: a careful reader over the definition formats that remembers where every line came
 // from, with the engine's own name expansion, placement rules and kind table.
 #include "checker.h"
+#include "media.h"
+#include "model.h"
+#include "routes.h"
 
 #include "critterbet_version.h"
 
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,8 +34,6 @@
 namespace cb::checker {
 
 namespace {
-
-using Names = std::set<std::string>; // lower-case, as every name is compared
 
 std::string Key(std::string_view name) { return ToLower(name); }
 bool Has(const Names& names, std::string_view name) { return names.count(Key(name)) != 0; }
@@ -46,35 +48,6 @@ public:
         m_strObjectDirectory = directory;
     }
     const std::string& Directory() const { return m_strObjectDirectory; }
-};
-
-struct File {
-    std::string shown; // as reported: relative to the game folder, real capitals when it exists
-    std::vector<std::string> lines;
-    bool exists = false;
-};
-
-// One script line and where it came from (scripts take in the lines of their sub-script files).
-struct ScriptLine {
-    std::string text;
-    const File* file;
-    int line;
-};
-
-// Where a state's animation line is, for a state that shows no frame when entered: the object is then
-// neither drawn nor ever under the pointer.
-struct Blind {
-    const File* file;
-    int line;
-};
-
-struct ObjectInfo {
-    std::string name;
-    std::string type;
-    Names states;
-    Names sounds;
-    std::map<std::string, Blind> blind; // by state key
-    std::string objectFile;             // the game name of its object file
 };
 
 // What a cell of a subgame must have for the rules that drive it.
@@ -114,7 +87,8 @@ public:
             ReportMissing("\\Info\\rolemodel\\patientobj.txt");
         for (size_t i = 0; i < catalogue.lines.size(); ++i)
             if (!Trim(catalogue.lines[i]).empty())
-                CheckObjectFile(catalogue.lines[i], &catalogue, static_cast<int>(i + 1), std::string());
+                if (auto screen = CheckScreenFile(catalogue, i)) screens_.push_back(screen);
+        Follow(true);
         return std::move(problems_);
     }
 
@@ -144,12 +118,25 @@ public:
             if (Trim(catalogue.lines[i]).empty()) continue;
             const File& screen = Read(catalogue.lines[i]);
             if (screen.lines.size() >= 2 && IEquals(Trim(screen.lines[1]), screenName))
-                CheckObjectFile(catalogue.lines[i], &catalogue, static_cast<int>(i + 1), std::string());
+                if (auto made = CheckScreenFile(catalogue, i)) screens_.push_back(made);
         }
+        Follow(false);
         return std::move(problems_);
     }
 
 private:
+    // The messages of every script followed where the game sends them.
+    void Follow(bool wholeGame) {
+        GameModel model;
+        model.screens = screens_;
+        model.catalogue = catalogueTypes_;
+        model.globals = globalObjects_;
+        model.wholeGame = wholeGame;
+        for (const RouteProblem& problem : FollowMessages(model))
+            Report(problem.line->file->shown, problem.line->line, problem.text, problem.column,
+                   problem.severity);
+    }
+
     // ---- files and reports ----
 
     const File& Read(const std::string& gameName) {
@@ -177,9 +164,10 @@ private:
         return real.starts_with(prefix) ? real.substr(prefix.size()) : real;
     }
 
-    void Report(const std::string& shown, int line, std::string text, int column = 0) {
+    void Report(const std::string& shown, int line, std::string text, int column = 0,
+                std::optional<Severity> severity = std::nullopt) {
         Problem problem{shown, line, std::move(text)};
-        problem.severity = SeverityOf(problem.text);
+        problem.severity = severity.value_or(SeverityOf(problem.text));
         if (line > 0 && column == 0)
             for (const auto& [key, file] : files_)
                 if (file.shown == problem.file && static_cast<size_t>(line) <= file.lines.size()) {
@@ -189,11 +177,11 @@ private:
         problem.column = line > 0 ? std::max(column, 1) : 0;
         if (seen_.insert(Format(problem)).second) problems_.push_back(std::move(problem));
     }
-    void Report(const File& file, int line, std::string text) {
-        int column = 0;
-        if (line > 0 && static_cast<size_t>(line) <= file.lines.size())
+    void Report(const File& file, int line, std::string text, int column = 0,
+                std::optional<Severity> severity = std::nullopt) {
+        if (column == 0 && line > 0 && static_cast<size_t>(line) <= file.lines.size())
             column = ColumnOf(file.lines[static_cast<size_t>(line) - 1], text);
-        Report(file.shown, line, std::move(text), column);
+        Report(file.shown, line, std::move(text), column, severity);
     }
 
     // Problems the game goes on with unharmed.
@@ -303,6 +291,7 @@ private:
                        "record cut short: a screen file names its type and its name on lines 1 and 2");
                 continue;
             }
+            catalogueTypes_.emplace(Key(screen.lines[1]), screen.lines[0]);
             if (!catalogue_.insert(Key(screen.lines[1])).second)
                 Report(catalogue, line,
                        "duplicate name: the screen '" + screen.lines[1] + "' is already in the catalogue");
@@ -337,8 +326,10 @@ private:
                     Report(file, static_cast<int>(i + 1),
                            "duplicate name: global script '" + file.lines[i] + "'");
                 if (have > 1)
-                    CheckScript(file, static_cast<int>(i + 2), ExpandOwn(file.lines[i + 1]),
-                                [this](const std::string& name) { return ExpandOwn(name); });
+                    if (const ScriptBody* body =
+                            CheckScript(file, static_cast<int>(i + 2), ExpandOwn(file.lines[i + 1]),
+                                        [this](const std::string& name) { return ExpandOwn(name); }))
+                        globalScriptBodies_.emplace(Key(file.lines[i]), body);
             },
             true);
     }
@@ -352,7 +343,11 @@ private:
                 if (!globalPictures_.insert(Key(file.lines[i])).second)
                     Report(file, static_cast<int>(i + 1),
                            "duplicate name: global picture '" + file.lines[i] + "'");
-                if (have > 1) NeedPicture(file, static_cast<int>(i + 2), ExpandOwn(file.lines[i + 1]));
+                if (have > 1)
+                    if (const PictureFacts* facts =
+                            NeedPicture(file, static_cast<int>(i + 2), ExpandOwn(file.lines[i + 1])))
+                        globalPictureFacts_.emplace(Key(file.lines[i]),
+                                                    std::pair{*facts, ExpandOwn(file.lines[i + 1])});
             },
             true);
     }
@@ -368,7 +363,7 @@ private:
             if (globalObjects_.count(Key(object->name)))
                 Report(file, static_cast<int>(i + 1), "duplicate name: global object '" + object->name + "'");
             else
-                globalObjects_.emplace(Key(object->name), *object);
+                globalObjects_.emplace(Key(object->name), object);
         }
     }
 
@@ -378,7 +373,7 @@ private:
 
     // ---- pictures and sounds ----
 
-    // Pictures and sounds are not read as text: only whether they are there, and a picture's first bytes.
+    // Pictures and sounds are not read as text: they are opened as the game opens them.
     bool NeedBinary(const File& from, int line, const std::string& gameName) {
         const std::string key = Key(platform::NormalizePath(gameName));
         auto known = binaries_.find(key);
@@ -395,38 +390,85 @@ private:
         return known->second.has_value();
     }
 
-    void NeedPicture(const File& from, int line, const std::string& gameName) {
-        if (!NeedBinary(from, line, gameName)) return;
-        if (!checkedPictures_.insert(Key(gameName)).second) return;
-        char head[4] = {};
-        std::ifstream(*binaries_[Key(platform::NormalizePath(gameName))], std::ios::binary).read(head, 4);
-        const std::string_view start(head, 4);
-        bool known = start.starts_with("BM") || start.starts_with("\xFF\xD8") || start.starts_with("GIF8");
-        if (!known) Report(from, line, "the picture " + gameName + " is not a BMP, JPEG or GIF file");
+    // The picture decoded whole, as the game decodes it; nullptr when the game would show nothing of it.
+    const PictureFacts* NeedPicture(const File& from, int line, const std::string& gameName) {
+        if (!NeedBinary(from, line, gameName)) return nullptr;
+        const PictureFacts& facts = FactsOfPicture(*binaries_[Key(platform::NormalizePath(gameName))]);
+        // A picture named in many places is reported where it is first named.
+        const bool first = checkedPictures_.insert(Key(gameName)).second;
+        if (facts.fault == platform::PictureFault::Missing) {
+            Report(from, line, "missing file " + gameName);
+            return nullptr;
+        }
+        if (facts.fault != platform::PictureFault::None) {
+            if (first)
+                Report(from, line,
+                       "the picture " + gameName + " " + platform::DescribePictureFault(facts.fault));
+            return nullptr;
+        }
+        if (first && facts.nearTransparent >= kManyNearTransparent) {
+            const std::string where = std::to_string(facts.firstNearX) + ", " +
+                                      std::to_string(facts.firstNearY) + " (" + Rgb(facts.firstNear) + ")";
+            if (facts.anyTransparent)
+                Report(from, line,
+                       "the picture " + gameName + " has " + std::to_string(facts.nearTransparent) +
+                           " pixels a few steps from the transparent colour RGB(200, 200, 200) beside "
+                           "transparent "
+                           "ones, the first at " +
+                           where + ": they are drawn, a grey fringe around what is left out",
+                       0, Severity::Warning);
+            else
+                Report(from, line,
+                       "the picture " + gameName +
+                           " has no pixel of the transparent colour RGB(200, 200, 200) but " +
+                           std::to_string(facts.nearTransparent) +
+                           " pixels a few steps from it, the first at " + where +
+                           ": the transparent colour is slightly off, so they are drawn as a grey area",
+                       0, Severity::Warning);
+        }
+        return &facts;
+    }
+
+    static std::string Rgb(uint32_t rgb) {
+        return "RGB(" + std::to_string(rgb >> 16 & 0xff) + ", " + std::to_string(rgb >> 8 & 0xff) + ", " +
+               std::to_string(rgb & 0xff) + ")";
     }
 
     void NeedSound(const File& from, int line, const std::string& gameName) {
         // The game plays a name ending in ".wav" from the file of the same name ending in ".wma".
-        NeedBinary(from, line, SF_replace(gameName, ".wav", ".wma"));
+        const std::string name = SF_replace(gameName, ".wav", ".wma");
+        if (!NeedBinary(from, line, name)) return;
+        if (!checkedSounds_.insert(Key(name)).second) return;
+        const std::string& problem = SoundProblem(*binaries_[Key(platform::NormalizePath(name))]);
+        if (!problem.empty()) Report(from, line, "the sound " + name + " cannot be played: " + problem);
     }
 
     // ---- objects ----
 
+    // The screen the catalogue names on line index + 1.
+    std::shared_ptr<ObjectInfo> CheckScreenFile(const File& catalogue, size_t index) {
+        loadingScreen_ = true;
+        auto screen =
+            CheckObjectFile(catalogue.lines[index], &catalogue, static_cast<int>(index + 1), std::string());
+        loadingScreen_ = false;
+        return screen;
+    }
+
     // parent: the name of the object the new one is a child of; none when it is not known yet (a global
     // object), "" when it has none (a screen).
-    std::optional<ObjectInfo> CheckObjectFile(const std::string& gameName, const File* from, int fromLine,
-                                              const std::optional<std::string>& parent) {
-        if (!Need(from, fromLine, gameName)) return std::nullopt;
+    std::shared_ptr<ObjectInfo> CheckObjectFile(const std::string& gameName, const File* from, int fromLine,
+                                                const std::optional<std::string>& parent) {
+        if (!Need(from, fromLine, gameName)) return nullptr;
         std::string key = Key(platform::NormalizePath(gameName));
         for (const std::string& loading : loading_) {
             if (loading != key) continue;
             if (from)
                 Report(*from, fromLine, "the object " + gameName + " holds itself: loading it never ends");
-            return std::nullopt;
+            return nullptr;
         }
         if (loading_.size() > 64) {
             if (from) Report(*from, fromLine, "objects nested more than 64 deep");
-            return std::nullopt;
+            return nullptr;
         }
         loading_.push_back(key);
         auto info = LoadObject(gameName, parent);
@@ -434,15 +476,19 @@ private:
         return info;
     }
 
-    std::optional<ObjectInfo> LoadObject(const std::string& gameName,
-                                         const std::optional<std::string>& parent) {
+    std::shared_ptr<ObjectInfo> LoadObject(const std::string& gameName,
+                                           const std::optional<std::string>& parent) {
         const File& file = Read(gameName);
         if (file.lines.size() < 9) ReportCutShort(file, 0, 9, file.lines.size(), "object file");
         auto line = [&](size_t i) { return i < file.lines.size() ? file.lines[i] : std::string(); };
-        ObjectInfo info{line(1), line(0), {}, {}, {}, gameName};
+        auto made = std::make_shared<ObjectInfo>();
+        ObjectInfo& info = *made;
+        info.name = line(1);
+        info.type = line(0);
+        info.objectFile = gameName;
         if (!KindFor(info.type)) {
             if (!MakesNoObject(info.type)) Report(file, 1, "unknown type word '" + info.type + "'");
-            return std::nullopt;
+            return nullptr;
         }
         for (size_t i = 2; i < 6 && i < file.lines.size(); ++i) {
             auto value = ToDouble(file.lines[i]);
@@ -453,26 +499,42 @@ private:
         std::string dir = GetObjectDirectory(gamePath_ + gameName);
         std::string dataName = ExpandDirectoryMacros(dir, line(6));
         NameExpander object(info.type, info.name, GetObjectDirectory(gamePath_ + dataName));
+        // A screen's own frames are drawn over the whole picture; the tool bar and the cursor layer lie over
+        // other screens.
+        const bool background =
+            loadingScreen_ && !IEquals(info.name, "tools") && !IEquals(info.name, "cursors");
+        loadingScreen_ = false;
         if (file.lines.size() > 6 && Need(&file, 7, dataName)) {
             const File& data = Read(dataName);
-            ReadData(object, data, info);
+            ReadData(object, data, info, background);
             if (IsPlayArea(info.type)) CheckPlayArea(object, data, info, parent);
             if (IEquals(info.type, "puzzle")) CheckPuzzle(object, data, info);
         }
         if (file.lines.size() > 8) CheckPreferences(file, 9, file.lines[8], info);
         std::string children = ExpandDirectoryMacros(dir, line(7));
         if (file.lines.size() > 7 && !IsNothing(children) && !children.empty() && Need(&file, 8, children))
-            CheckChildren(object, Read(children));
-        return info;
+            CheckChildren(object, Read(children), info, parent && parent->empty());
+        return made;
     }
 
     struct ObjectParts {
         Names animations, frames, sounds, scripts;
+        std::vector<const ScriptBody*> bodies;
         bool picture = false;
+        std::optional<PictureFacts> facts; // the picture's, when it was read whole
+        std::string pictureName;
+        std::string background; // the screen's name, when the object is a screen drawn over the whole picture
         Names showing; // animation states whose first step shows a frame the frame file defines
     };
 
-    void ReadData(const NameExpander& object, const File& data, ObjectInfo& info) {
+    void ReadData(const NameExpander& object, const File& data, ObjectInfo& info, bool background = false) {
+        if (std::all_of(data.lines.begin(), data.lines.end(),
+                        [](const std::string& line) { return Trim(line).empty(); })) {
+            Report(data, 0,
+                   "the data file is empty: the object '" + info.name +
+                       "' has no states, pictures, sounds or scripts, so the game never shows it");
+            return;
+        }
         if (data.lines.size() < 4) ReportCutShort(data, 0, 5, data.lines.size(), "data file");
         std::string names[4];
         for (size_t i = 0; i < 4; ++i)
@@ -481,12 +543,20 @@ private:
             return i < data.lines.size() && !IsNothing(names[i]) && !names[i].empty() &&
                    Need(&data, static_cast<int>(i + 1), names[i]);
         };
+        auto none = [&](size_t i) {
+            return i >= data.lines.size() || IsNothing(names[i]) || names[i].empty();
+        };
+        info.statesKnown = none(0) || Read(names[0]).exists;
+        info.soundsKnown = none(2) || Read(names[2]).exists;
         ObjectParts parts;
+        if (background) parts.background = info.name;
         if (named(1)) ReadAnimations(object, Read(names[1]), parts);
         if (named(2)) ReadSounds(object, Read(names[2]), parts);
         if (named(3)) ReadScriptList(object, Read(names[3]), parts);
         if (named(0)) ReadStates(Read(names[0]), parts, info);
         info.sounds = parts.sounds;
+        info.scripts = parts.scripts;
+        info.bodies = parts.bodies;
     }
 
     void ReadStates(const File& file, const ObjectParts& parts, ObjectInfo& info) {
@@ -546,8 +616,13 @@ private:
             std::string global = SF_splitRight(picture, "globalpicture_");
             if (!Has(globalPictures_, global))
                 Report(file, 1, "globalpicture_" + global + " is not a registered global picture");
-        } else {
-            NeedPicture(file, 1, picture);
+            if (auto known = globalPictureFacts_.find(Key(global)); known != globalPictureFacts_.end()) {
+                parts.facts = known->second.first;
+                parts.pictureName = known->second.second;
+            }
+        } else if (const PictureFacts* facts = NeedPicture(file, 1, picture)) {
+            parts.facts = *facts;
+            parts.pictureName = picture;
         }
         std::string frameFile = n > 1 ? object.LoadCurrentDirectory(file.lines[1]) : std::string();
         if (IsNothing(frameFile) || frameFile.empty())
@@ -612,7 +687,56 @@ private:
             static const char* kNumbers[] = {"textureX", "textureY", "the width", "the height"};
             for (size_t k = 4; k < 8 && k < have; ++k)
                 Number32(file, i + k, kNumbers[k - 4]);
+            if (have >= 8) CheckFrameOnPicture(file, i, parts);
         });
+    }
+
+    // A frame shows a rectangle of its object's picture: it must lie on the picture. A virtual frame fills
+    // its rectangle with the picture's top-left pixel instead, which should then be the transparent colour.
+    // A screen's frames are what the whole picture shows behind its objects.
+    void CheckFrameOnPicture(const File& file, size_t first, const ObjectParts& parts) {
+        const std::string name = Trim(file.lines[first]);
+        auto number = [&](size_t k) { return ToInt32(file.lines[first + k]); };
+        const auto x = number(4), y = number(5), width = number(6), height = number(7);
+        if (!x || !y || !width || !height) return; // reported as numbers
+        const bool isVirtual = IEquals(file.lines[first + 1], "virtual");
+        if (parts.facts && isVirtual && parts.facts->topLeft != kTransparentRgb)
+            Report(file, static_cast<int>(first + 2),
+                   "the frame '" + name + "' is virtual: it fills its rectangle with the top-left pixel of " +
+                       parts.pictureName + ", " + Rgb(parts.facts->topLeft) +
+                       ", which is not the transparent colour RGB(200, 200, 200), so it covers what lies "
+                       "under it",
+                   0, Severity::Warning);
+        if (parts.facts && !isVirtual && *width > 0 && *height > 0) {
+            const int64_t left = *x, top = *y, right = left + *width, bottom = top + *height;
+            const int64_t w = parts.facts->width, h = parts.facts->height;
+            if (left < 0 || top < 0 || right > w || bottom > h) {
+                const bool wholly = right <= 0 || bottom <= 0 || left >= w || top >= h;
+                // The line of the number that takes the frame off the picture.
+                const size_t line = left < 0 || left >= w ? 4 : right > w ? 6 : top < 0 || top >= h ? 5 : 7;
+                Report(file, static_cast<int>(first + line + 1),
+                       "the frame '" + name + "' takes x " + std::to_string(left) + " to " +
+                           std::to_string(right) + ", y " + std::to_string(top) + " to " +
+                           std::to_string(bottom) + " of " + parts.pictureName + ", which is " +
+                           std::to_string(w) + " x " + std::to_string(h) + ": it lies " +
+                           (wholly ? "wholly" : "partly") + " outside the picture");
+            }
+        }
+        if (!parts.background.empty()) {
+            int32_t codeX = -1, codeY = -1, setW = 0, setH = 0;
+            ParsePlacement(file.lines[first + 2], true, codeX, setW);
+            ParsePlacement(file.lines[first + 3], false, codeY, setH);
+            const int64_t left = ResolvePlacement(codeX, 0), top = ResolvePlacement(codeY, 0);
+            if (left > 0 || top > 0 || left + *width < 800 || top + *height < 600)
+                Report(
+                    file, static_cast<int>(first + 1),
+                    "the screen '" + parts.background + "' shows the frame '" + name + "' over x " +
+                        std::to_string(left) + " to " + std::to_string(left + *width) + ", y " +
+                        std::to_string(top) + " to " + std::to_string(top + *height) +
+                        ": it does not cover the 800 x 600 picture, so what the screen before it drew stays "
+                        "in the rest",
+                    0, Severity::Warning);
+        }
     }
 
     void CheckPlacement(const File& file, size_t index, bool isX) {
@@ -689,6 +813,7 @@ private:
             if (IContains(name, "<object"))
                 name = SF_replace(SF_replace(name, "<objectname>", object.ObjectName), "<objecttype>",
                                   object.ObjectType);
+            const ScriptBody* body = nullptr;
             if (IContains(name, "globalscript_")) {
                 std::string global = SF_remove(name, "globalscript_");
                 if (!Has(globalScripts_, global)) {
@@ -696,15 +821,20 @@ private:
                     return;
                 }
                 name = global;
+                auto known = globalScriptBodies_.find(Key(global));
+                if (known != globalScriptBodies_.end()) body = known->second;
             } else if (have > 1) {
                 std::string fileName = file.lines[i + 1];
                 if (IContains(fileName, "<object"))
                     fileName = SF_replace(fileName, "<objectname>", object.ObjectName);
-                CheckScript(file, at + 1, object.LoadCurrentDirectory(fileName),
-                            [&object](const std::string& n) { return object.LoadCurrentDirectory(n); });
+                body =
+                    CheckScript(file, at + 1, object.LoadCurrentDirectory(fileName),
+                                [&object](const std::string& n) { return object.LoadCurrentDirectory(n); });
             }
             if (!parts.scripts.insert(Key(name)).second)
                 Report(file, at, "duplicate name: script '" + name + "'");
+            else if (body)
+                parts.bodies.push_back(body);
         });
     }
 
@@ -724,7 +854,15 @@ private:
         }
     }
 
-    void CheckChildren(const NameExpander& parent, const File& file) {
+    void CheckChildren(const NameExpander& parent, const File& file, ObjectInfo& info, bool screen) {
+        // A room whose children file holds nothing has no objects at all, not even its doors.
+        if (screen && std::all_of(file.lines.begin(), file.lines.end(),
+                                  [](const std::string& line) { return Trim(line).empty(); }))
+            Report(file, 0,
+                   "the children file of the screen '" + info.name +
+                       "' is empty: the screen shows no objects, not even a way out",
+                   0, Severity::Warning);
+        std::vector<std::pair<std::shared_ptr<ObjectInfo>, int>> placed; // each child and its line
         for (size_t i = 0; i < file.lines.size(); ++i) {
             std::string line = Trim(file.lines[i]);
             int at = static_cast<int>(i + 1);
@@ -740,8 +878,10 @@ private:
                                " is not a registered global object");
                     continue;
                 }
-                CheckPreferences(file, at, line, global->second);
-                if (IsPlayArea(global->second.type)) CheckCells(global->second, parent.ObjectName);
+                CheckPreferences(file, at, line, *global->second);
+                if (IsPlayArea(global->second->type)) CheckCells(*global->second, parent.ObjectName);
+                info.children.push_back({global->second, true});
+                placed.emplace_back(global->second, at);
                 continue;
             }
             std::string path = parent.LoadCurrentDirectory(reference);
@@ -754,6 +894,34 @@ private:
                 continue;
             }
             CheckPreferences(file, at, line, *child);
+            info.children.push_back({child, false});
+            placed.emplace_back(child, at);
+        }
+        for (const auto& [child, at] : placed)
+            CheckShownByTheEngine(file, at, *child, info);
+    }
+
+    // The objects a play area or a puzzle shows beside itself when the game comes to it: without them the
+    // child has no way to start a game, or sees nothing of a solved puzzle.
+    void CheckShownByTheEngine(const File& file, int at, const ObjectInfo& child, const ObjectInfo& parent) {
+        std::vector<std::pair<std::string, std::string>> shown; // name, when
+        if (IsPlayArea(child.type)) shown.emplace_back("Play1", "when a game can be started");
+        if (IEquals(child.type, "playareablinker")) shown.emplace_back("replay", "when the ball is lost");
+        if (IEquals(child.type, "puzzle"))
+            if (auto number = ToInt32(SF_splitRight(child.name, "Puzzle")))
+                shown.emplace_back("invention" + std::to_string(*number), "when it is solved");
+        for (const auto& [name, when] : shown) {
+            // A shared object of the name may be added while the game runs.
+            const bool there =
+                globalObjects_.count(Key(name)) != 0 ||
+                std::any_of(parent.children.begin(), parent.children.end(),
+                            [&](const ChildLink& sibling) { return IEquals(sibling.object->name, name); });
+            if (!there)
+                Report(file, at,
+                       "the " + std::string(IEquals(child.type, "puzzle") ? "puzzle '" : "play area '") +
+                           child.name + "' shows '" + name + "' " + when + ", but '" + parent.name +
+                           "' has no child '" + name + "'",
+                       0, Severity::Warning);
         }
     }
 
@@ -920,7 +1088,10 @@ private:
             return;
         const File& data = Read(gameName);
         NameExpander cell(type, name, GetObjectDirectory(gamePath_ + gameName));
-        ObjectInfo info{name, type, {}, {}, {}, gameName};
+        ObjectInfo info;
+        info.name = name;
+        info.type = type;
+        info.objectFile = gameName;
         ReadData(cell, data, info);
         const std::string what = role.what;
         for (const char* state : role.states)
@@ -1063,18 +1234,23 @@ private:
         auto found = pieceObjects_.find(Key(type));
         if (found != pieceObjects_.end()) return &found->second;
         NameExpander piece(type, "puzzlepiece1", GetObjectDirectory(gamePath_ + name));
-        ObjectInfo info{"puzzlepiece1", type, {}, {}, {}, name};
+        ObjectInfo info;
+        info.name = "puzzlepiece1";
+        info.type = type;
+        info.objectFile = name;
         ReadData(piece, Read(name), info);
         return &pieceObjects_.emplace(Key(type), std::move(info)).first->second;
     }
 
     // ---- scripts ----
 
-    void CheckScript(const File& from, int fromLine, const std::string& gameName,
-                     const std::function<std::string(const std::string&)>& expandInclusion) {
-        if (!Need(&from, fromLine, gameName)) return;
+    // The script's body, kept for following its messages; nullptr when its file is missing.
+    const ScriptBody* CheckScript(const File& from, int fromLine, const std::string& gameName,
+                                  const std::function<std::string(const std::string&)>& expandInclusion) {
+        if (!Need(&from, fromLine, gameName)) return nullptr;
         const File& file = Read(gameName);
-        std::vector<ScriptLine> lines;
+        ScriptBody& body = bodies_.emplace_back();
+        std::vector<ScriptLine>& lines = body.lines;
         for (size_t i = 0; i < file.lines.size(); ++i) {
             int at = static_cast<int>(i + 1);
             if (!IContains(file.lines[i], "subscript")) {
@@ -1092,9 +1268,12 @@ private:
             for (size_t k = 0; k < sub.lines.size(); ++k)
                 lines.push_back({sub.lines[k], &sub, static_cast<int>(k + 1)});
         }
+        statements_ = &body.statements;
         CheckStructure(file, lines);
+        statements_ = nullptr;
         for (const ScriptLine& line : lines)
             CheckTargets(line);
+        return &body;
     }
 
     // Follows the parser over the lines to find blocks that never close and lines that never run.
@@ -1128,6 +1307,7 @@ private:
         std::string first = FirstWord(lines[i].text);
         if (IEquals(first, "begin")) return Block(lines, i);
         if (first == "if") return Conditional(lines, i);
+        if (statements_) statements_->push_back(i);
         // A statement the interpreter does not know does nothing: most often a misspelt one.
         const bool known = first.empty() || IContains(first, "end") || IContains(first, "showtype") ||
                            IEquals(first, "mtp") || IEquals(first, "change") || IEquals(first, "runsound") ||
@@ -1192,8 +1372,15 @@ private:
     std::vector<Problem> problems_;
     std::set<std::string> seen_;
     std::vector<std::string> loading_;
-    Names catalogue_, globalSounds_, globalScripts_, globalPictures_, checkedPictures_;
-    std::map<std::string, ObjectInfo> globalObjects_;
+    Names catalogue_, globalSounds_, globalScripts_, globalPictures_, checkedPictures_, checkedSounds_;
+    std::map<std::string, std::pair<PictureFacts, std::string>> globalPictureFacts_; // and the file's name
+    bool loadingScreen_ = false; // the object loaded next is a screen of the catalogue
+    std::map<std::string, std::shared_ptr<ObjectInfo>> globalObjects_;
+    std::map<std::string, const ScriptBody*> globalScriptBodies_;
+    std::vector<std::shared_ptr<ObjectInfo>> screens_;  // as the catalogue names them
+    std::map<std::string, std::string> catalogueTypes_; // each catalogue screen's type word
+    std::deque<ScriptBody> bodies_;
+    std::vector<size_t>* statements_ = nullptr; // where the parser's walk notes the statements it meets
     bool easyTree_ = false;
     bool formationsChecked_ = false;
     bool missingScreenFile_ = false; // a screen the catalogue names has no file, so its name is not known

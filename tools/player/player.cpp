@@ -206,6 +206,9 @@ public:
         case Step::Kind::Reload:
             Reload();
             break;
+        case Step::Kind::Echo:
+            Emit("echo", step.name);
+            break;
         case Step::Kind::Drag:
             // Pressed, moved half way and to the end, let go: the author tools' edit mode draws each move.
             display_->MoveMouse(step.x, step.y);
@@ -291,6 +294,8 @@ private:
             return "key f" + std::to_string(step.key);
         case Step::Kind::Reload:
             return "reload";
+        case Step::Kind::Echo:
+            return "echo " + step.name;
         case Step::Kind::Drag:
             return "drag " + std::to_string(step.x) + " " + std::to_string(step.y) + " " +
                    std::to_string(step.toX) + " " + std::to_string(step.toY);
@@ -406,95 +411,129 @@ std::optional<std::pair<int, bool>> EditKeyOf(std::string_view name) {
     return std::nullopt;
 }
 
+bool ParseLine(std::string_view text, int lineNumber, std::optional<Step>& parsed, std::string& error) {
+    parsed.reset();
+    std::string raw(text);
+    std::string line = raw.substr(0, raw.find('#'));
+    auto words = SplitNonEmpty(SF_replaceAll(SF_replaceAll(line, "\t", " "), "\r", " "), " ");
+    if (words.empty()) return true;
+    Step step;
+    step.line = lineNumber;
+    const std::string& verb = words[0];
+    auto fail = [&](std::string_view why) {
+        error = LineError(lineNumber, why);
+        return false;
+    };
+    auto arity = [&](size_t n) { return words.size() == n + 1; };
+    if (IEquals(verb, "wait")) {
+        auto ms = arity(1) ? ToInt32(words[1]) : std::nullopt;
+        if (!ms || *ms < 0) return fail("wait takes a number of milliseconds, 0 or more");
+        step.kind = Step::Kind::Wait;
+        step.ms = *ms;
+    } else if (IEquals(verb, "move") || IEquals(verb, "click") || IEquals(verb, "press")) {
+        auto x = arity(2) ? Coordinate(words[1], platform::kFrameWidth) : std::nullopt;
+        auto y = arity(2) ? Coordinate(words[2], platform::kFrameHeight) : std::nullopt;
+        if (!x || !y) return fail(verb + " takes X (0 to 799) and Y (0 to 599)");
+        step.kind = IEquals(verb, "move")    ? Step::Kind::Move
+                    : IEquals(verb, "click") ? Step::Kind::Click
+                                             : Step::Kind::Press;
+        step.x = *x;
+        step.y = *y;
+    } else if (IEquals(verb, "drag")) {
+        auto x = arity(4) ? Coordinate(words[1], platform::kFrameWidth) : std::nullopt;
+        auto y = arity(4) ? Coordinate(words[2], platform::kFrameHeight) : std::nullopt;
+        auto toX = arity(4) ? Coordinate(words[3], platform::kFrameWidth) : std::nullopt;
+        auto toY = arity(4) ? Coordinate(words[4], platform::kFrameHeight) : std::nullopt;
+        if (!x || !y || !toX || !toY) return fail("drag takes X1 Y1 X2 Y2 (X 0 to 799, Y 0 to 599)");
+        step.kind = Step::Kind::Drag;
+        step.x = *x;
+        step.y = *y;
+        step.toX = *toX;
+        step.toY = *toY;
+    } else if (IEquals(verb, "key")) {
+        if (auto number = arity(1) ? FunctionKeyNumber(words[1]) : std::nullopt) {
+            step.kind = Step::Kind::FunctionKey;
+            step.key = *number;
+        } else if (auto edit = arity(1) ? EditKeyOf(words[1]) : std::nullopt) {
+            step.kind = Step::Kind::EditKey;
+            step.key = edit->first;
+            step.shift = edit->second;
+        } else {
+            auto code = arity(1) ? KeyCode(words[1]) : std::nullopt;
+            if (!code)
+                return fail("key takes a key name: escape, enter, space, tab, backspace, f1 to f12, one "
+                            "character, or an edit key (left, shift+left and so on, ctrl+z, ctrl+y)");
+            step.kind = Step::Kind::Key;
+            step.key = *code;
+        }
+    } else if (IEquals(verb, "answer")) {
+        if (!arity(1)) return fail("answer takes yes, no or ok");
+        step.kind = Step::Kind::Answer;
+        if (IEquals(words[1], "yes"))
+            step.answer = static_cast<int>(Answer::Yes);
+        else if (IEquals(words[1], "no"))
+            step.answer = static_cast<int>(Answer::No);
+        else if (IEquals(words[1], "ok"))
+            step.answer = static_cast<int>(Answer::Ok);
+        else
+            return fail("answer takes yes, no or ok");
+    } else if (IEquals(verb, "shot")) {
+        if (!arity(1) || !IEndsWith(words[1], ".png") || words[1].find('/') != std::string::npos ||
+            words[1].size() <= 4)
+            return fail("shot takes a file name ending in .png (no folders)");
+        step.kind = Step::Kind::Shot;
+        step.name = words[1];
+    } else if (IEquals(verb, "reload")) {
+        if (!arity(0)) return fail("reload takes nothing");
+        step.kind = Step::Kind::Reload;
+    } else if (IEquals(verb, "echo")) {
+        // The rest of the line as it stands, so a driving program can mark where it is in the trace.
+        step.kind = Step::Kind::Echo;
+        for (size_t i = 1; i < words.size(); ++i)
+            step.name += (i > 1 ? " " : "") + words[i];
+    } else if (IEquals(verb, "quit")) {
+        if (!arity(0)) return fail("quit takes nothing");
+        step.kind = Step::Kind::Quit;
+    } else {
+        return fail("unknown command '" + verb +
+                    "' (wait, move, click, press, drag, key, answer, shot, reload, echo, quit)");
+    }
+    parsed = std::move(step);
+    return true;
+}
+
 std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string& error) {
     std::vector<Step> steps;
     std::istringstream in{std::string(text)};
     std::string raw;
     int lineNumber = 0;
     while (std::getline(in, raw)) {
-        ++lineNumber;
-        std::string line = raw.substr(0, raw.find('#'));
-        auto words = SplitNonEmpty(SF_replaceAll(SF_replaceAll(line, "\t", " "), "\r", " "), " ");
-        if (words.empty()) continue;
-        Step step;
-        step.line = lineNumber;
-        const std::string& verb = words[0];
-        auto fail = [&](std::string_view why) {
-            error = LineError(lineNumber, why);
-            return std::nullopt;
-        };
-        auto arity = [&](size_t n) { return words.size() == n + 1; };
-        if (IEquals(verb, "wait")) {
-            auto ms = arity(1) ? ToInt32(words[1]) : std::nullopt;
-            if (!ms || *ms < 0) return fail("wait takes a number of milliseconds, 0 or more");
-            step.kind = Step::Kind::Wait;
-            step.ms = *ms;
-        } else if (IEquals(verb, "move") || IEquals(verb, "click") || IEquals(verb, "press")) {
-            auto x = arity(2) ? Coordinate(words[1], platform::kFrameWidth) : std::nullopt;
-            auto y = arity(2) ? Coordinate(words[2], platform::kFrameHeight) : std::nullopt;
-            if (!x || !y) return fail(verb + " takes X (0 to 799) and Y (0 to 599)");
-            step.kind = IEquals(verb, "move")    ? Step::Kind::Move
-                        : IEquals(verb, "click") ? Step::Kind::Click
-                                                 : Step::Kind::Press;
-            step.x = *x;
-            step.y = *y;
-        } else if (IEquals(verb, "drag")) {
-            auto x = arity(4) ? Coordinate(words[1], platform::kFrameWidth) : std::nullopt;
-            auto y = arity(4) ? Coordinate(words[2], platform::kFrameHeight) : std::nullopt;
-            auto toX = arity(4) ? Coordinate(words[3], platform::kFrameWidth) : std::nullopt;
-            auto toY = arity(4) ? Coordinate(words[4], platform::kFrameHeight) : std::nullopt;
-            if (!x || !y || !toX || !toY) return fail("drag takes X1 Y1 X2 Y2 (X 0 to 799, Y 0 to 599)");
-            step.kind = Step::Kind::Drag;
-            step.x = *x;
-            step.y = *y;
-            step.toX = *toX;
-            step.toY = *toY;
-        } else if (IEquals(verb, "key")) {
-            if (auto number = arity(1) ? FunctionKeyNumber(words[1]) : std::nullopt) {
-                step.kind = Step::Kind::FunctionKey;
-                step.key = *number;
-            } else if (auto edit = arity(1) ? EditKeyOf(words[1]) : std::nullopt) {
-                step.kind = Step::Kind::EditKey;
-                step.key = edit->first;
-                step.shift = edit->second;
-            } else {
-                auto code = arity(1) ? KeyCode(words[1]) : std::nullopt;
-                if (!code)
-                    return fail("key takes a key name: escape, enter, space, tab, backspace, f1 to f12, one "
-                                "character, or an edit key (left, shift+left and so on, ctrl+z, ctrl+y)");
-                step.kind = Step::Kind::Key;
-                step.key = *code;
-            }
-        } else if (IEquals(verb, "answer")) {
-            if (!arity(1)) return fail("answer takes yes, no or ok");
-            step.kind = Step::Kind::Answer;
-            if (IEquals(words[1], "yes"))
-                step.answer = static_cast<int>(Answer::Yes);
-            else if (IEquals(words[1], "no"))
-                step.answer = static_cast<int>(Answer::No);
-            else if (IEquals(words[1], "ok"))
-                step.answer = static_cast<int>(Answer::Ok);
-            else
-                return fail("answer takes yes, no or ok");
-        } else if (IEquals(verb, "shot")) {
-            if (!arity(1) || !IEndsWith(words[1], ".png") || words[1].find('/') != std::string::npos ||
-                words[1].size() <= 4)
-                return fail("shot takes a file name ending in .png (no folders)");
-            step.kind = Step::Kind::Shot;
-            step.name = words[1];
-        } else if (IEquals(verb, "reload")) {
-            if (!arity(0)) return fail("reload takes nothing");
-            step.kind = Step::Kind::Reload;
-        } else if (IEquals(verb, "quit")) {
-            if (!arity(0)) return fail("quit takes nothing");
-            step.kind = Step::Kind::Quit;
-        } else {
-            return fail("unknown command '" + verb +
-                        "' (wait, move, click, press, drag, key, answer, shot, reload, quit)");
-        }
-        steps.push_back(std::move(step));
+        std::optional<Step> step;
+        if (!ParseLine(raw, ++lineNumber, step, error)) return std::nullopt;
+        if (step) steps.push_back(std::move(*step));
     }
     return steps;
+}
+
+StepSource StepsAsTheyArrive(std::istream& in, std::ostream& trace, std::ostream& errors, bool& refused) {
+    auto lineNumber = std::make_shared<int>(0);
+    return [&in, &trace, &errors, &refused, lineNumber]() -> std::optional<Step> {
+        for (;;) {
+            // What the last line did is out before the next one is waited for.
+            trace.flush();
+            errors.flush();
+            std::string raw;
+            if (!std::getline(in, raw)) return std::nullopt;
+            std::optional<Step> step;
+            std::string error;
+            if (!ParseLine(raw, ++*lineNumber, step, error)) {
+                errors << error << '\n';
+                refused = true;
+                continue;
+            }
+            if (step) return step;
+        }
+    };
 }
 
 std::string TraceText(std::string_view kind, std::string_view text, const std::string& gamePath) {
@@ -512,6 +551,17 @@ std::string TraceText(std::string_view kind, std::string_view text, const std::s
 
 Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostream& trace,
              std::ostream& errors) {
+    size_t next = 0;
+    return PlayFrom(
+        options,
+        [&steps, &next]() -> std::optional<Step> {
+            if (next >= steps.size()) return std::nullopt;
+            return steps[next++];
+        },
+        trace, errors);
+}
+
+Outcome PlayFrom(const Options& options, const StepSource& next, std::ostream& trace, std::ostream& errors) {
     KeptProgramSettings saved;
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::absolute(options.gameDir, ec);
@@ -532,9 +582,9 @@ Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostrea
 
     if (options.monkeyMs <= 0) {
         std::string reason = "script";
-        for (const Step& step : steps) {
-            if (!run.Do(step)) {
-                reason = step.kind == Step::Kind::Quit ? "quit" : "exitgame";
+        while (std::optional<Step> step = next()) {
+            if (!run.Do(*step)) {
+                reason = step->kind == Step::Kind::Quit ? "quit" : "exitgame";
                 break;
             }
         }
@@ -598,8 +648,10 @@ Options:
       --game-dir DIR  the game's folder, holding Info (required); the run reads
                       and writes the saved game and settings there as the game
                       does (in the per-user folder when DIR is read-only)
-      --script FILE   the script, one step a line ("-": standard input);
-                      without it the game starts and ends at once
+      --script FILE   the script, one step a line ("-": standard input, each
+                      line played as it arrives, the trace written out before
+                      the next is read); without it the game starts and ends
+                      at once
       --shots DIR     where "shot" steps write their pictures (default: here)
       --seed N        the seed of every random source (default 1)
       --monkey MS     random moves, clicks and waits for MS of game time
@@ -607,11 +659,13 @@ Options:
   -h, --help          show this help and exit
       --version       show the version and exit
 
-Script steps: wait MS, move X Y, click X Y, press X Y, key NAME (escape,
-enter, space, tab, backspace, f1 to f12 or one character), answer yes|no|ok
-(to the next message box), shot NAME.png, reload, quit; "#" starts a comment.
+Script steps: wait MS, move X Y, click X Y, press X Y, drag X1 Y1 X2 Y2,
+key NAME (escape, enter, space, tab, backspace, f1 to f12, one character, or
+an edit key: left, right, up, down, shift+left and so on, ctrl+z, ctrl+y,
+ctrl+shift+z), answer yes|no|ok (to the next message box), shot NAME.png,
+reload, echo TEXT (TEXT written to the trace), quit; "#" starts a comment.
 Trace kinds: screen, cursor, tools, message, msgbox, sound, write, reload,
-problem, end.
+echo, problem, end.
 
 Exit status:
   0  the run went through
@@ -672,10 +726,15 @@ int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 2;
     }
 
-    std::string scriptText;
     if (scriptFile == "-") {
-        scriptText.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else if (!scriptFile.empty()) {
+        // Each line is played as it arrives, so another program can drive the game and read the trace.
+        bool refused = false;
+        Outcome outcome = PlayFrom(options, StepsAsTheyArrive(std::cin, out, err, refused), out, err);
+        out.flush();
+        return refused && outcome.exitCode == 0 ? 1 : outcome.exitCode;
+    }
+    std::string scriptText;
+    if (!scriptFile.empty()) {
         std::ifstream in(scriptFile, std::ios::binary);
         if (!in) {
             err << "cannot read the script " << scriptFile << '\n';

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -45,13 +46,27 @@ struct KeptProgramSettings {
 
 // One line of a player script.
 struct Step {
-    enum class Kind { Wait, Move, Click, Press, Key, FunctionKey, Answer, Shot, Reload, Quit, Drag, EditKey };
+    enum class Kind {
+        Wait,
+        Move,
+        Click,
+        Press,
+        Key,
+        FunctionKey,
+        Answer,
+        Shot,
+        Reload,
+        Echo,
+        Quit,
+        Drag,
+        EditKey
+    };
     Kind kind = Kind::Wait;
     int64_t ms = 0;   // Wait
     int x = 0, y = 0; // Move, Click, Press
     int key = 0;      // Key: the character code the game window reports; FunctionKey: 1 to 12
     int answer = 0;   // Answer: a platform::Answer value
-    std::string name; // Shot: the picture's file name
+    std::string name; // Shot: the picture's file name; Echo: the text to write to the trace
     int line = 0;     // where the step stands in the script
 
     // Drag: x and y where it starts, these where the button is let go. EditKey: key is a platform::EditKey,
@@ -63,6 +78,16 @@ struct Step {
 // Reads a script: one step a line, "#" starts a comment, blank lines are skipped. Nothing when a line is
 // not understood; error then says which line and why.
 std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string& error);
+// Reads one line of a script, the lineNumber-th: false when it is not understood (error says why); step is
+// left empty for a blank or comment line.
+bool ParseLine(std::string_view text, int lineNumber, std::optional<Step>& step, std::string& error);
+
+// Where the steps of a run come from, one at a time; nothing when there are no more.
+using StepSource = std::function<std::optional<Step>()>;
+// Steps read from in a line at a time as they arrive. The trace is flushed before each line is waited for,
+// so whatever drives the game line by line reads what its last line did; a line not understood is reported
+// to errors (and makes the run's exit status 1) and the game goes on with the next.
+StepSource StepsAsTheyArrive(std::istream& in, std::ostream& trace, std::ostream& errors, bool& refused);
 
 // The character code of a key name ("escape", "enter", "space", "tab", "backspace", or one character);
 // nothing for an unknown name. Function keys ("f1" to "f12") are not characters: see FunctionKeyNumber.
@@ -109,6 +134,8 @@ std::string TraceText(std::string_view kind, std::string_view text, const std::s
 // and problems to errors. Leaves the program's globals (GamePath, platform services) as it found them.
 Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostream& trace,
              std::ostream& errors);
+// The same with the steps taken from next as they come.
+Outcome PlayFrom(const Options& options, const StepSource& next, std::ostream& trace, std::ostream& errors);
 
 // The command line: critterbet-play --game-dir DIR [--script FILE|-] [--shots DIR] [--seed N] [--monkey MS].
 int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -4,6 +4,7 @@
 #include "platform/web/web_platform.h"
 
 #include <climits>
+#include <cstdlib>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -17,6 +18,11 @@
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
+// Every buffer the decoders make starts as zero bytes, so a damaged file whose data never reaches some of
+// it (a progressive JPEG missing scans) still gives the same picture each time, never leftover memory.
+#define STBI_MALLOC(size) std::calloc(1, size)
+#define STBI_REALLOC(pointer, size) std::realloc(pointer, size)
+#define STBI_FREE(pointer) std::free(pointer)
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 #define STBI_WRITE_NO_STDIO
@@ -53,21 +59,34 @@ bool Usable(const Picture& picture) {
 
 } // namespace
 
-std::optional<Picture> StbImages::Load(std::string_view path) {
+std::optional<Picture> StbImages::Load(std::string_view path, PictureFault* fault) {
     auto bytes = Files().ReadAllBytes(path);
-    if (!bytes) return std::nullopt;
-    return LoadFromMemory(*bytes);
+    if (!bytes) {
+        if (fault) *fault = PictureFault::Missing;
+        return std::nullopt;
+    }
+    return LoadFromMemory(*bytes, fault);
 }
 
-std::optional<Picture> StbImages::LoadFromMemory(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
+std::optional<Picture> StbImages::LoadFromMemory(std::string_view bytes, PictureFault* fault) {
+    auto fail = [fault](PictureFault why) -> std::optional<Picture> {
+        if (fault) *fault = why;
+        return std::nullopt;
+    };
+    if (fault) *fault = PictureFault::None;
+    if (KindOfPicture(bytes) == PictureKind::Unknown) return fail(PictureFault::Unknown);
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) return fail(PictureFault::TooLarge);
+    // The decoders read zero bytes where a file ends early: a file cut short is refused before, as the
+    // desktop refuses it.
+    if (PictureCutShort(bytes)) return fail(PictureFault::CutShort);
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return std::nullopt;
-    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return std::nullopt;
+    if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return fail(PictureFault::Damaged);
+    if (width <= 0 || height <= 0) return fail(PictureFault::Damaged);
+    if (width > kMaxPictureSide || height > kMaxPictureSide) return fail(PictureFault::TooLarge);
     stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
-    if (!rgba) return std::nullopt;
+    if (!rgba) return fail(PictureFault::Damaged);
     Picture picture;
     picture.width = width;
     picture.height = height;

@@ -48,8 +48,8 @@ public:
 // BMP, JPEG and GIF through stb_image; BMP and PNG written with stb_image_write.
 class StbImages : public Images {
 public:
-    std::optional<Picture> Load(std::string_view path) override;
-    std::optional<Picture> LoadFromMemory(std::string_view bytes) override;
+    std::optional<Picture> Load(std::string_view path, PictureFault* fault = nullptr) override;
+    std::optional<Picture> LoadFromMemory(std::string_view bytes, PictureFault* fault = nullptr) override;
     bool SaveBmp(const Picture& picture, std::string_view path) override;
     bool SavePng(const Picture& picture, std::string_view path) override;
 };
