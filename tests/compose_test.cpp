@@ -50,7 +50,8 @@ bool DifferencesInside(const Surface& a, const Surface& b, const Rect& area) {
 
 // One drawer of a frame: a picture's frame at a place, or (fill) an area covered with a picture's pixel.
 struct Drawer {
-    int picture; // 0: the backdrop, 1: the two-frame sprite sheet, 2: its copy in another surface
+    int picture; // 0: the backdrop, 1: the two-frame sprite sheet, 2: its copy in another surface, 3: a wide
+                 // bar
     int x, y;
     int frame = 0; // the sprite's frame: 0 or 1
     uint64_t key = 0;
@@ -91,6 +92,16 @@ protected:
             sprite->SetColorKey(sprite->ToPixel(kTransparentColor));
             pictures_.push_back(sprite);
         }
+        // A 400 x 60 bar, solid but for a transparent notch at its top left and a transparent last row: it
+        // covers what lies under most of it.
+        platform::Picture bar{400, 60, std::vector<uint32_t>(400 * 60)};
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 400; ++x)
+                bar.pixels[static_cast<size_t>(y) * 400 + x] =
+                    (x < 20 && y < 10) || y == 59 ? 0xFFC8C8C8u : 0xFF30C030u + static_cast<uint32_t>(x % 7);
+        auto wide = std::make_shared<Surface>(Surface::FromPicture(bar, platform::kXrgb8888));
+        wide->SetColorKey(wide->ToPixel(kTransparentColor));
+        pictures_.push_back(wide);
     }
 
     DrawList Commands(const Frame& frame) const {
@@ -100,8 +111,9 @@ protected:
             if (d.fill)
                 AddStretchedPixel(list, picture, 10 + d.frame * 40, 10, Rect{d.x, d.y, d.x + 25, d.y + 20},
                                   Keying::SourceKey, kFrame, d.key);
-            else if (d.picture == 0)
-                AddBlit(list, picture, d.x, d.y, picture->Bounds(), Keying::Opaque, kFrame, d.key);
+            else if (d.picture == 0 || d.picture == 3)
+                AddBlit(list, picture, d.x, d.y, picture->Bounds(),
+                        d.picture == 0 ? Keying::Opaque : Keying::SourceKey, kFrame, d.key);
             else
                 AddBlit(list, picture, d.x, d.y, Rect{d.frame * 40, 0, d.frame * 40 + 40, 30},
                         Keying::SourceKey, kFrame, d.key);
@@ -193,6 +205,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {{{0, 0, 0, 0, 1}, {1, 200, 200, 0, 2}}, {{0, 0, 0, 0, 1}, {2, 200, 200, 0, 2}}},
                     Rect{200, 200, 240, 230}},
         ComposeCase{"ManySpritesMove", {MovingRow(0), MovingRow(3)}, Rect{0, 20, 673, 470}},
+        ComposeCase{"SpriteMovesUnderAWideBar",
+                    {{{0, 0, 0, 0, 1}, {1, 150, 110, 0, 2}, {3, 100, 100, 0, 3}},
+                     {{0, 0, 0, 0, 1}, {1, 160, 112, 1, 2}, {3, 100, 100, 0, 3}},
+                     {{0, 0, 0, 0, 1}, {1, 95, 95, 0, 2}, {3, 100, 100, 0, 3}}},
+                    Rect{95, 95, 200, 142}},
+        ComposeCase{"WideBarMovesOverSprites",
+                    {{{0, 0, 0, 0, 1}, {1, 150, 110, 0, 2}, {1, 480, 120, 1, 4}, {3, 100, 100, 0, 3}},
+                     {{0, 0, 0, 0, 1}, {1, 150, 110, 0, 2}, {1, 480, 120, 1, 4}, {3, 105, 103, 0, 3}}},
+                    Rect{100, 100, 505, 163}},
         ComposeCase{"BackdropMovesSoAllOfTheFrameIsDrawn",
                     {{{0, 0, 0, 0, 1}, {1, 100, 100, 0, 2}}, {{0, 1, 0, 0, 1}, {1, 100, 100, 0, 2}}},
                     kFrame,
@@ -232,6 +253,99 @@ TEST_F(Composing, ManySmallChangesAreDrawnInFewRectangles) {
     EXPECT_LE(composer.Redrawn().size(), 32u);
     EXPECT_GT(composer.Redrawn().size(), 0u);
     EXPECT_EQ(FirstDifference(dirty, whole), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyed copies by tiles: skipped where all key, copied plainly where free of it, compared where mixed
+
+// A 150 x 70 picture with a block of key, a solid block, scattered keyed pixels and a row of every other
+// pixel keyed, in the given layout with its key set.
+Surface TiledPicture(const platform::PixelMasks& masks) {
+    platform::Picture picture{150, 70, std::vector<uint32_t>(150 * 70)};
+    uint32_t noise = 7;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 150; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const bool keyed =
+                (x < 40 && y < 30) || (x >= 96 && (noise >> 16) % 9 == 0) || (y == 50 && x % 2 == 0);
+            picture.pixels[static_cast<size_t>(y) * 150 + x] =
+                keyed ? 0xFFC8C8C8u : 0xFF000000u | (noise >> 8 & 0xFFFFFF);
+        }
+    Surface surface = Surface::FromPicture(picture, masks);
+    surface.SetColorKey(surface.ToPixel(kTransparentColor));
+    return surface;
+}
+
+// What a keyed copy must give: every pixel of the part that lands, unless it is the key.
+void KeyedByHand(Surface& dst, int x, int y, const Surface& src, const Rect& part) {
+    for (int sy = part.top; sy < part.bottom; ++sy)
+        for (int sx = part.left; sx < part.right; ++sx) {
+            const uint32_t p = src.PixelAt(sx, sy);
+            if (p != 0xFFFFFFFFu && p != *src.ColorKey())
+                dst.SetPixel(x + sx - part.left, y + sy - part.top, p);
+        }
+}
+
+class KeyedTiles : public testing::TestWithParam<platform::PixelMasks> {};
+
+TEST_P(KeyedTiles, CopyWhatComparingEveryPixelCopies) {
+    Surface picture = TiledPicture(GetParam());
+    ASSERT_NE(picture.KeyTileRuns().runs, nullptr);
+    auto check = [&](const char* when) {
+        uint32_t noise = 99;
+        for (int round = 0; round < 200; ++round) {
+            auto next = [&](int n) {
+                noise = noise * 1103515245u + 12345u;
+                return static_cast<int>((noise >> 16) % static_cast<uint32_t>(n));
+            };
+            const Rect part{next(150) - 10, next(70) - 5, 0, 0};
+            const Rect source{part.left, part.top, part.left + next(170), part.top + next(80)};
+            const int x = next(240) - 40, y = next(160) - 40;
+            Surface fast(200, 120, GetParam()), slow(200, 120, GetParam());
+            fast.Fill(fast.Bounds(), fast.ToPixel(Rgb(1, 2, 3)));
+            slow.Fill(slow.Bounds(), slow.ToPixel(Rgb(1, 2, 3)));
+            Blit(fast, x, y, picture, source, Keying::SourceKey);
+            const Rect on = Intersect(source, picture.Bounds());
+            KeyedByHand(slow, x + on.left - source.left, y + on.top - source.top, picture, on);
+            ASSERT_EQ(FirstDifference(fast, slow), "") << when << ", round " << round;
+        }
+    };
+    check("tiles as found with the key");
+    // Pixels written after the key was set: the tiles found then no longer tell.
+    picture.Fill(Rect{100, 0, 150, 20}, *picture.ColorKey());
+    picture.Fill(Rect{0, 0, 30, 10}, picture.ToPixel(Rgb(9, 9, 9)));
+    EXPECT_EQ(picture.KeyTileRuns().runs, nullptr);
+    check("after pixels changed");
+    picture.SetColorKey(picture.ColorKey());
+    check("tiles found again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, KeyedTiles,
+                         testing::Values(platform::kXrgb8888, platform::kRgb565, platform::kRgb555));
+
+TEST(KeyedTiles, SolidPartHoldsNoKeyAndIsTheLargestBlockOfWholeTiles) {
+    platform::Picture picture{200, 100, std::vector<uint32_t>(200 * 100, 0xFF102030u)};
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 10; ++x)
+            picture.pixels[static_cast<size_t>(y) * 200 + x] = 0xFFC8C8C8u;
+    picture.pixels[40 * 200 + 70] = 0xFFC8C8C8u;
+    Surface surface = Surface::FromPicture(picture, platform::kXrgb8888);
+    surface.SetColorKey(surface.ToPixel(kTransparentColor));
+    struct Case {
+        Rect asked, solid;
+    } cases[] = {
+        {Rect{0, 0, 200, 100}, Rect{96, 0, 200, 100}}, // right of the tile with the lone keyed pixel
+        {Rect{0, 0, 200, 40}, Rect{32, 0, 200, 40}},   // above it: every tile but the keyed first column
+        {Rect{100, 0, 200, 50},
+         Rect{128, 0, 200, 50}},       // whole tiles only; the last one ends with the picture
+        {Rect{0, 0, 30, 100}, Rect{}}, // no whole tile free of the key
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(surface.SolidPart(c.asked), c.solid) << c.asked.left << "," << c.asked.top;
+        EXPECT_EQ(surface.SolidPart(c.asked), c.solid) << "asked again";
+    }
+    surface.Fill(Rect{150, 50, 151, 51}, *surface.ColorKey());
+    EXPECT_EQ(surface.SolidPart(Rect{0, 0, 200, 100}), Rect{}) << "not known after the pixels changed";
 }
 
 // ---------------------------------------------------------------------------------------------

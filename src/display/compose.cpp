@@ -16,6 +16,9 @@ bool Overlap(const Rect& a, const Rect& b) { return !Intersect(a, b).IsEmpty(); 
 constexpr int64_t kMergeSlack = 64 * 64;
 // Past this many rectangles their bounding rectangle is drawn instead.
 constexpr size_t kMostRectangles = 32;
+// A later command's cover narrower or lower than this is not worth cutting out of those below it: each row it
+// cuts in two costs another copy call, which a narrow cover does not save in pixels.
+constexpr Rect kWorthLeavingOut{0, 0, 192, 8};
 
 } // namespace
 
@@ -87,6 +90,56 @@ void Draw(const DrawCommand& command, Surface& target, const Rect& clip) {
 void DrawAll(const DrawList& list, Surface& target) {
     for (const DrawCommand& command : list)
         Draw(command, target, command.area);
+}
+
+Rect Covers(const DrawCommand& command, const Surface& target) {
+    if (!command.picture || command.picture->Masks() != target.Masks()) return {};
+    // A fill is drawn only when its pixel is not the key, and a plain copy draws every pixel.
+    if (command.fill || command.keying == Keying::Opaque || !command.picture->ColorKey()) return command.area;
+    const Rect solid = command.picture->SolidPart(command.source);
+    const int dx = command.x - command.source.left, dy = command.y - command.source.top;
+    return Intersect(Rect{solid.left + dx, solid.top + dy, solid.right + dx, solid.bottom + dy},
+                     command.area);
+}
+
+void FrameComposer::DrawCovered(const DrawList& list, Surface& target, const Rect& clip) {
+    // What each command covers with pixels of its own, where that is worth leaving out below it.
+    covers_.clear();
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Rect cover = Intersect(Covers(list[i], target), clip);
+        if (cover.Width() >= kWorthLeavingOut.Width() && cover.Height() >= kWorthLeavingOut.Height())
+            covers_.emplace_back(i, cover);
+    }
+    std::vector<Rect>& pieces = pieces_;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Rect drawn = Intersect(list[i].area, clip);
+        if (drawn.IsEmpty()) continue;
+        pieces.assign(1, drawn);
+        // Cut away every later cover; what is left of the command is drawn.
+        for (auto c = covers_.rbegin(); c != covers_.rend() && c->first > i && !pieces.empty(); ++c) {
+            const Rect& cover = c->second;
+            for (size_t p = 0; p < pieces.size();) {
+                const Rect piece = pieces[p];
+                const Rect hidden = Intersect(piece, cover);
+                if (hidden.IsEmpty()) {
+                    ++p;
+                    continue;
+                }
+                // The piece less the hidden part: the bands above and below it, and beside it.
+                pieces[p] = pieces.back();
+                pieces.pop_back();
+                const Rect around[] = {Rect{piece.left, piece.top, piece.right, hidden.top},
+                                       Rect{piece.left, hidden.bottom, piece.right, piece.bottom},
+                                       Rect{piece.left, hidden.top, hidden.left, hidden.bottom},
+                                       Rect{hidden.right, hidden.top, piece.right, hidden.bottom}};
+                // They lie outside this cover: the loop passes over them.
+                for (const Rect& part : around)
+                    if (!part.IsEmpty()) pieces.push_back(part);
+            }
+        }
+        for (const Rect& piece : pieces)
+            Draw(list[i], target, piece);
+    }
 }
 
 void FrameComposer::Changed(const Rect& area) {
@@ -184,12 +237,9 @@ Rect FrameComposer::Compose(DrawList& next, Surface& target) {
         redrawn_.assign(1, frame);
         // Drawn whole because much changed, the pixels outside the changed areas come out as they were.
         if (!drawnBefore_) changedBounds_ = frame;
-        DrawAll(next, target);
-    } else {
-        for (const Rect& part : redrawn_)
-            for (const DrawCommand& command : next)
-                if (Overlap(command.area, part)) Draw(command, target, part);
     }
+    for (const Rect& part : redrawn_)
+        DrawCovered(next, target, part);
     last_.swap(next);
     next.clear();
     drawnBefore_ = true;

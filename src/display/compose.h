@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace cb {
@@ -21,7 +22,7 @@ namespace cb {
 struct DrawCommand {
     std::shared_ptr<const Surface> picture; // held, so a picture freed and another made in its place never
                                             // look the same
-    Rect source; // the picture's part, before any cut
+    Rect source;                            // the picture's part, before any cut
     int x = 0;
     int y = 0;
     Rect area; // the pixels it may change: where it lands, cut to the picture and to the frame
@@ -52,6 +53,9 @@ void AddStretchedPixel(DrawList& list, const std::shared_ptr<const Surface>& pic
 void Draw(const DrawCommand& command, Surface& target, const Rect& clip);
 // Draws every command in order, whole.
 void DrawAll(const DrawList& list, Surface& target);
+// The part of the command's area that it covers with pixels of its own on target (a plain copy or a fill all
+// of it, a keyed copy the largest solid block of its picture it lands): what lies below there never shows.
+Rect Covers(const DrawCommand& command, const Surface& target);
 
 // The smallest rectangle holding both (either may be empty).
 Rect Union(const Rect& a, const Rect& b);
@@ -79,13 +83,17 @@ public:
 private:
     void Changed(const Rect& area);
     void MergeChanged(const Rect& frame);
+    // Draws the list inside clip in order, leaving out of each command what later ones cover.
+    void DrawCovered(const DrawList& list, Surface& target, const Rect& clip);
 
     DrawList last_;
     bool drawnBefore_ = false;
     std::vector<Rect> redrawn_;
-    int64_t changedPixels_ = 0;  // the sum of the changed areas, overlaps counted twice
-    Rect changedBounds_;         // the rectangle holding them
-    std::vector<uint64_t> keys_; // scratch for pairing commands
+    int64_t changedPixels_ = 0;                   // the sum of the changed areas, overlaps counted twice
+    Rect changedBounds_;                          // the rectangle holding them
+    std::vector<uint64_t> keys_;                  // scratch for pairing commands
+    std::vector<std::pair<size_t, Rect>> covers_; // scratch for DrawCovered: a command, what it covers
+    std::vector<Rect> pieces_;
 };
 
 } // namespace cb
