@@ -45,6 +45,28 @@ inline std::filesystem::path DemoGame() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "game";
 }
 
+// Lays the demo game's folders out in to: hard links where the file system allows them (the game never writes
+// into its Info folders, only files beside them), copies elsewhere. False when there was no demo game to lay
+// out.
+inline bool CopyDemo(const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    bool any = false;
+    for (const char* tree : {"Info", "InfoEasy"}) {
+        if (!fs::exists(DemoGame() / tree)) continue;
+        std::error_code error;
+        fs::copy(DemoGame() / tree, to / tree,
+                 fs::copy_options::recursive | fs::copy_options::create_hard_links, error);
+        if (error) {
+            fs::remove_all(to / tree, error);
+            error.clear();
+            fs::copy(DemoGame() / tree, to / tree, fs::copy_options::recursive, error);
+        }
+        if (error) return false;
+        any = true;
+    }
+    return any && fs::exists(to / "Info");
+}
+
 // A copy of the demo game in a folder of its own, started on the deterministic platform (on its intro
 // screen); problem says why not when it could not be.
 struct RunningDemo {
@@ -61,11 +83,7 @@ struct RunningDemo {
             return;
         }
         dir = pattern;
-        std::error_code error;
-        for (const char* tree : {"Info", "InfoEasy"})
-            if (fs::exists(DemoGame() / tree))
-                fs::copy(DemoGame() / tree, dir / tree, fs::copy_options::recursive, error);
-        if (error || !fs::exists(dir / "Info")) {
+        if (!CopyDemo(dir)) {
             problem =
                 "no demo game at " + DemoGame().string() + " (build it first, or set CB_BENCH_GAME_DIR)";
             return;

@@ -3,10 +3,13 @@
 // set-up did not happen or a row missed the limit it names.
 //
 // Each row times its own loop with a RowClock (thread CPU time, so other work on the machine weighs less) and
-// keeps its time per iteration by name. ReportRatio then gives the row the counter "ratio": its time over the
-// reference row's, the label naming the reference. The library's CSV output needs every row of a program to
-// carry the same counters, so every row reports "ratio" (a reference row against itself: 1). A row whose
-// reference did not run first fails: a ratio against nothing would read as a figure.
+// keeps its time per iteration by name: the quickest of the library's runs of that row (it runs a row a few
+// times to find how many iterations to time, and again for each --benchmark_repetitions), so a run that
+// shared the processor's caches with other work counts no more for a row than for its reference. ReportRatio
+// then gives the row the counter "ratio": its time over the reference row's, the label naming the reference.
+// The library's CSV output needs every row of a program to carry the same counters, so every row reports
+// "ratio" (a reference row against itself: 1). A row whose reference did not run first fails: a ratio against
+// nothing would read as a figure.
 //
 // A program runs its rows through Main, which watches every row the library reports: a row skipped with an
 // error (Fail, Require, or the library's own), a limit missed (Limit), no row run at all, each makes the exit
@@ -33,10 +36,17 @@ inline double ThreadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// CPU seconds per iteration of the rows run so far, by row name (the last run of each).
+// CPU seconds per iteration of the rows run so far, by row name (the quickest run of each).
 inline std::map<std::string, double>& RowSeconds() {
     static std::map<std::string, double> seconds;
     return seconds;
+}
+
+// Keeps seconds for the row of that name unless an earlier run of it was quicker; returns the quickest.
+inline double KeepQuickest(const std::string& name, double seconds) {
+    auto [kept, fresh] = RowSeconds().emplace(name, seconds);
+    if (!fresh && seconds < kept->second) kept->second = seconds;
+    return kept->second;
 }
 
 // What went wrong in this run, one line each, told again when the program ends.
@@ -76,13 +86,14 @@ public:
         state.ResumeTiming();
         start_ = ThreadCpuSeconds();
     }
-    // Ends the timing (the first call) and keeps the time per iteration under the row's name; returns it.
+    // Ends the timing (the first call) and keeps the time per iteration under the row's name; returns the
+    // row's quickest.
     double Stop(const benchmark::State& state) {
         if (!stopped_) {
             stopped_ = true;
             spent_ += ThreadCpuSeconds() - start_;
             const auto iterations = std::max<benchmark::IterationCount>(state.iterations(), 1);
-            RowSeconds()[name_] = spent_ / static_cast<double>(iterations);
+            KeepQuickest(name_, spent_ / static_cast<double>(iterations));
         }
         return RowSeconds()[name_];
     }
@@ -100,7 +111,7 @@ private:
 // is one. Returns the ratio; a reference that has not run fails the row (and gives 0).
 inline double ReportRatio(benchmark::State& state, const std::string& name, double seconds,
                           const std::string& reference, const std::string& note = "") {
-    RowSeconds()[name] = seconds;
+    seconds = KeepQuickest(name, seconds);
     auto found = RowSeconds().find(reference);
     if (found == RowSeconds().end() || !(found->second > 0)) {
         state.counters["ratio"] = 0;
@@ -112,6 +123,12 @@ inline double ReportRatio(benchmark::State& state, const std::string& name, doub
     state.counters["ratio"] = ratio;
     state.SetLabel("ratio to " + reference + (note.empty() ? note : ", " + note));
     return ratio;
+}
+
+// seconds over the reference row's time; 0 when it has not run (ReportRatio then fails the row).
+inline double RatioTo(const std::string& reference, double seconds) {
+    auto found = RowSeconds().find(reference);
+    return found == RowSeconds().end() || !(found->second > 0) ? 0 : seconds / found->second;
 }
 
 // The same for a row timed by its clock, which it stops.
