@@ -307,7 +307,7 @@ std::optional<std::string> FileSystem::Walk(const std::string& normalized, bool 
         if (!found) return std::nullopt;
         real = std::move(*found);
         // Folders on the way are kept too, for the look-ups of their other files.
-        if (folderKey.size() < normalized.size()) resolved_.emplace(folderKey, real);
+        if (folderKey.size() < normalized.size()) Remember(folderKey, real);
     }
     return real;
 }
@@ -387,6 +387,8 @@ void FileSystem::UseGameFolder(const std::string& programFolder, const std::stri
     userFolder_ = userFolder.empty() ? std::string() : NormalizePath(userFolder);
     writableFolder_ = userFolder_.empty() ? NormalizePath(programFolder) : userFolder_;
     resolved_.clear();
+    keysOf_.clear();
+    knownInside_.clear();
     listings_.clear();
 }
 
@@ -396,7 +398,7 @@ std::optional<std::string> FileSystem::Resolve(std::string_view path) {
     std::string key = AsciiToLower(normalized);
     if (auto hit = resolved_.find(key); hit != resolved_.end()) return hit->second;
     auto real = Walk(normalized, true);
-    if (real) resolved_.emplace(std::move(key), *real);
+    if (real) Remember(std::move(key), *real);
     return real;
 }
 
@@ -449,16 +451,38 @@ bool FileSystem::Delete(std::string_view path) {
     return ok;
 }
 
-void FileSystem::Touched(const std::string& realPath) {
-    listings_.erase(ParentOf(realPath));
-    std::string under = realPath;
-    under.push_back('/');
-    for (auto it = resolved_.begin(); it != resolved_.end();) {
-        if (it->second == realPath || it->second.starts_with(under))
-            it = resolved_.erase(it);
-        else
-            ++it;
+void FileSystem::Remember(std::string key, const std::string& real) {
+    auto [entry, fresh] = resolved_.emplace(std::move(key), real);
+    if (!fresh) return;
+    keysOf_[real].push_back(entry->first);
+    // Linked into its folder, and the folders up to one already linked, so forgetting a folder reaches it.
+    for (std::string path = real; path != "/" && path != ".";) {
+        std::string parent = ParentOf(path);
+        if (!knownInside_[parent].insert(path).second) break;
+        path = std::move(parent);
     }
+}
+
+void FileSystem::Forget(const std::string& realPath) {
+    if (auto keys = keysOf_.find(realPath); keys != keysOf_.end()) {
+        for (const std::string& key : keys->second)
+            resolved_.erase(key);
+        keysOf_.erase(keys);
+    }
+    auto inside = knownInside_.find(realPath);
+    if (inside == knownInside_.end()) return;
+    const std::unordered_set<std::string> paths = std::move(inside->second);
+    knownInside_.erase(inside);
+    for (const std::string& path : paths)
+        Forget(path);
+}
+
+void FileSystem::Touched(const std::string& realPath) {
+    // Only what was resolved to this path or below it is looked at, however much else the cache holds.
+    listings_.erase(ParentOf(realPath));
+    Forget(realPath);
+    if (auto folder = knownInside_.find(ParentOf(realPath)); folder != knownInside_.end())
+        folder->second.erase(realPath);
 }
 
 std::vector<std::string> FileSystem::List(std::string_view folder) {

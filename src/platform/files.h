@@ -132,7 +132,16 @@ private:
     // The real path of one name in a real folder, from the folder's listing (read again once when allowed).
     std::optional<std::string> LookUp(const std::string& realDir, std::string_view part, bool allowRefresh);
 
-    std::unordered_map<std::string, std::string> resolved_;
+    // Keeps a resolved name, indexed so that Touched finds it from its real path.
+    void Remember(std::string key, const std::string& real);
+    // Forgets every name resolved to realPath or to a path below it.
+    void Forget(const std::string& realPath);
+
+    std::unordered_map<std::string, std::string> resolved_; // lower-case game path -> real path
+    // The index of resolved_ by real path: the names resolved to each, and each folder's paths that hold a
+    // resolved name or lead to one.
+    std::unordered_map<std::string, std::vector<std::string>> keysOf_;
+    std::unordered_map<std::string, std::unordered_set<std::string>> knownInside_;
     std::unordered_map<std::string, Listing> listings_;
     std::string programFolder_; // normalized, lower case, for comparisons
     std::string userFolder_;    // empty unless the game's files go there
