@@ -160,7 +160,13 @@ bool ScreenKeeper::SaveGame(const std::string& fileName, bool inBackground) {
         if (IContains(name, "shooter") || IContains(name, "square") || IContains(name, "cursors") ||
             IContains(name, "tutorial"))
             continue;
-        entry.value->SaveToFile(*file);
+        SavedText& saved = m_savedText[entry.key];
+        if (saved.from.lock() != entry.value) {
+            saved.text.clear();
+            entry.value->AppendText(saved.text);
+            saved.from = entry.value;
+        }
+        file->Write(saved.text);
     }
     file->WriteLine("end");
     // The file replaces the old one only now, whole: a crash before this leaves the last save intact.
@@ -202,6 +208,7 @@ void ScreenKeeper::Release() {
     m_cScreenInfo.Clear();
     m_cScreenCache.Clear();
     m_cMementos.Clear();
+    m_savedText.clear();
     m_ptrLogicLayer.reset();
 }
 
