@@ -161,12 +161,13 @@ bool ScreenKeeper::SaveGame(const std::string& fileName, bool inBackground) {
             IContains(name, "tutorial"))
             continue;
         SavedText& saved = m_savedText[entry.key];
-        if (saved.from.lock() != entry.value) {
-            saved.text.clear();
-            entry.value->AppendText(saved.text);
+        if (!saved.text || saved.from.lock() != entry.value) {
+            std::string text;
+            entry.value->AppendText(text);
+            saved.text = std::make_shared<const std::string>(std::move(text));
             saved.from = entry.value;
         }
-        file->Write(saved.text);
+        file->WriteShared(saved.text);
     }
     file->WriteLine("end");
     // The file replaces the old one only now, whole: a crash before this leaves the last save intact.

@@ -63,15 +63,19 @@ bool WriteFully(int fd, std::string_view bytes) {
     return true;
 }
 
-// Writes bytes to a fresh temporary file beside target; returns its path or "" on failure.
-std::string WriteTemporary(const std::string& target, std::string_view bytes) {
+// Writes the pieces, one after another, to a fresh temporary file beside target; returns its path or "" on
+// failure.
+std::string WriteTemporary(const std::string& target, const std::vector<std::string_view>& pieces) {
     std::string pattern = target;
     size_t nameStart = pattern.rfind('/') + 1;
     pattern.insert(nameStart, 1, '.');
     pattern.append(".XXXXXX");
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) return "";
-    bool ok = WriteFully(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = true;
+    for (std::string_view piece : pieces)
+        ok = ok && WriteFully(fd, piece);
+    ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(pattern.c_str());
@@ -79,6 +83,18 @@ std::string WriteTemporary(const std::string& target, std::string_view bytes) {
     }
     ::chmod(pattern.c_str(), 0644);
     return pattern;
+}
+
+std::string WriteTemporary(const std::string& target, std::string_view bytes) {
+    return WriteTemporary(target, std::vector<std::string_view>{bytes});
+}
+
+std::vector<std::string_view> Views(const TextStream::Pieces& pieces) {
+    std::vector<std::string_view> views;
+    views.reserve(pieces.size());
+    for (const auto& piece : pieces)
+        views.emplace_back(*piece);
+    return views;
 }
 
 bool Commit(const std::string& temporary, const std::string& target, bool trace = true) {
@@ -109,16 +125,16 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-    void Queue(const std::string& target, std::string bytes) {
+    void Queue(const std::string& target, TextStream::Pieces pieces) {
         {
             std::lock_guard lock(mutex_);
             if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
             auto same =
                 std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.target == target; });
             if (same != queue_.end())
-                same->bytes = std::move(bytes);
+                same->pieces = std::move(pieces);
             else
-                queue_.push_back(Job{target, std::move(bytes)});
+                queue_.push_back(Job{target, std::move(pieces)});
         }
         wake_.notify_all();
     }
@@ -150,7 +166,7 @@ public:
 private:
     struct Job {
         std::string target;
-        std::string bytes;
+        TextStream::Pieces pieces;
     };
 
     void Run() {
@@ -163,7 +179,7 @@ private:
             busy_ = true;
             current_ = job.target;
             lock.unlock();
-            std::string temporary = WriteTemporary(job.target, job.bytes);
+            std::string temporary = WriteTemporary(job.target, Views(job.pieces));
             bool ok = !temporary.empty() && Commit(temporary, job.target, false);
             lock.lock();
             busy_ = false;
@@ -602,6 +618,20 @@ std::string TextStream::ReadAll() {
     return rest;
 }
 
+bool TextStream::WriteShared(std::shared_ptr<const std::string> text) {
+    if (mode_ != OpenMode::Write) return text && Write(*text);
+    if (failed_ || !text) return false;
+    EndPiece();
+    pieces_.push_back(std::move(text));
+    return true;
+}
+
+void TextStream::EndPiece() {
+    if (content_.empty()) return;
+    pieces_.push_back(std::make_shared<const std::string>(std::move(content_)));
+    content_.clear();
+}
+
 bool TextStream::Write(std::string_view text) {
     if (mode_ == OpenMode::Read || failed_) return false;
     if (mode_ == OpenMode::Write) {
@@ -633,7 +663,8 @@ bool TextStream::Close() {
         // Whatever was handed to the writer thread lands first, so this content is the last word.
         if (owner->WritesInBackground() && !owner->FinishBackgroundWrites())
             LogEvent("A file the game wrote in the background could not be written", kError);
-        std::string temporary = WriteTemporary(target_, content_);
+        EndPiece();
+        std::string temporary = WriteTemporary(target_, Views(pieces_));
         if (temporary.empty() || !Commit(temporary, target_)) failed_ = true;
         owner->Touched(target_);
     } else if (file_) {
@@ -648,7 +679,8 @@ bool TextStream::CloseInBackground() {
     FileSystem* owner = owner_;
     owner_ = nullptr;
     Trace("write", target_);
-    Writer().Queue(target_, std::move(content_));
+    EndPiece();
+    Writer().Queue(target_, std::move(pieces_));
     owner->Touched(target_);
     // This write's outcome is not known yet; an earlier one's that failed is told now, the game thread's
     // first chance.

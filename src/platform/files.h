@@ -47,6 +47,11 @@ public:
     std::string ReadAll();
     bool WriteLine(std::string_view line);
     bool Write(std::string_view text);
+    // Text that will not change, written without a copy: a Write stream keeps it shared and hands it as it
+    // is to the file (or the writer thread), so a file made mostly of text kept from before costs the game
+    // thread what its pieces number, not its bytes.
+    using Pieces = std::vector<std::shared_ptr<const std::string>>;
+    bool WriteShared(std::shared_ptr<const std::string> text);
     // Finishes the file: a Write stream replaces its target only here. False when anything failed.
     bool Close();
     // For a Write stream while the file layer writes in the background: hands the content over and
@@ -61,7 +66,11 @@ private:
     TextStream() = default;
 
     OpenMode mode_ = OpenMode::Read;
-    std::string content_;
+    // Ends the text written since the last shared piece as a piece of its own.
+    void EndPiece();
+
+    std::string content_; // a Read stream's file; a Write stream's text since the last piece
+    Pieces pieces_;       // a Write stream's text, in order, before content_
     size_t position_ = 0;
     std::FILE* file_ = nullptr;
     std::string target_;
