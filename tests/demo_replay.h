@@ -70,6 +70,17 @@ public:
             case player::Step::Kind::FunctionKey:
                 device_.PressFunctionKey(step.key);
                 break;
+            case player::Step::Kind::Drag:
+                // As the player does it: pressed, moved half way and to the end, let go.
+                MoveTo(step.x, step.y);
+                if (!ended_) device_.PressMouse(step.x, step.y);
+                if (!ended_) MoveTo((step.x + step.toX) / 2, (step.y + step.toY) / 2);
+                if (!ended_) MoveTo(step.toX, step.toY);
+                if (!ended_) device_.ReleaseMouse(step.toX, step.toY);
+                break;
+            case player::Step::Kind::EditKey:
+                device_.PressEditKey(static_cast<platform::EditKey>(step.key), step.shift);
+                break;
             case player::Step::Kind::Answer:
                 platform_.messages.QueueAnswer(static_cast<platform::Answer>(step.answer));
                 break;

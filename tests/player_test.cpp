@@ -4,6 +4,7 @@
 
 #include "flow/settings.h"
 #include "objects/globals.h"
+#include "platform/display.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/services.h"
@@ -57,11 +58,37 @@ TEST(PlayerScript, ReadsEveryCommandAndNamesTheBadLine) {
         {"shot ../up.png\n", "line 1: shot"},
         {"quit now\n", "line 1: quit"},
         {"wait 10\njump 1 2\n", "line 2: unknown command 'jump'"},
+        {"drag 1 2 3\n", "line 1: drag"},
+        {"drag 1 2 3 600\n", "line 1: drag"},
+        {"key alt+left\n", "line 1: key"},
     };
     for (const ScriptCase& c : bad) {
         error.clear();
         EXPECT_FALSE(ParseScript(c.text, error)) << c.text;
         EXPECT_THAT(error, HasSubstr(c.error)) << c.text;
+    }
+}
+
+TEST(PlayerScript, ReadsTheEditModesDragsAndKeys) {
+    std::string error;
+    auto steps = ParseScript("drag 10 20 30 40\nkey Shift+Left\nkey down\nkey ctrl+z\nkey ctrl+y\n"
+                             "key ctrl+shift+z\n",
+                             error);
+    ASSERT_TRUE(steps) << error;
+    ASSERT_EQ(steps->size(), 6u);
+    EXPECT_EQ((*steps)[0].kind, Step::Kind::Drag);
+    EXPECT_EQ(std::vector<int>({(*steps)[0].x, (*steps)[0].y, (*steps)[0].toX, (*steps)[0].toY}),
+              std::vector<int>({10, 20, 30, 40}));
+    using platform::EditKey;
+    const std::pair<EditKey, bool> keys[] = {{EditKey::Left, true},
+                                             {EditKey::Down, false},
+                                             {EditKey::Undo, false},
+                                             {EditKey::Redo, false},
+                                             {EditKey::Redo, true}};
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        EXPECT_EQ((*steps)[i + 1].kind, Step::Kind::EditKey);
+        EXPECT_EQ((*steps)[i + 1].key, static_cast<int>(keys[i].first)) << i;
+        EXPECT_EQ((*steps)[i + 1].shift, keys[i].second) << i;
     }
 }
 
@@ -219,12 +246,12 @@ TEST_F(PlayerFixture, CommandLineChecksItsArguments) {
          "100 end script"},
         {{"--game-dir", dir.path(), "--script", bad}, 2, "line 2: click"},
         {{"--game-dir", dir.path(), "--script", scripts.path() + "/none.txt"}, 2, "cannot read the script"},
-        {{"--script", good}, 2, "usage"},
+        {{"--script", good}, 2, "Usage: critterbet-play"},
         {{"--game-dir"}, 2, "missing value"},
         {{"--game-dir", dir.path() + "/nowhere"}, 2, "no game folder"},
         {{"--game-dir", dir.path(), "--seed", "-1"}, 2, "--seed takes"},
         {{"--game-dir", dir.path(), "--frobnicate", "1"}, 2, "unknown option"},
-        {{"--help"}, 0, "usage"},
+        {{"--help"}, 0, "Usage: critterbet-play"},
     };
     for (const Case& c : cases) {
         std::ostringstream out, err;

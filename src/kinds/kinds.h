@@ -33,6 +33,7 @@ private:
 class shootingStar : public GameObject {
 public:
     void CollectDrawing(DrawList& list, int16_t offsetX, int16_t offsetY) override;
+    bool ChangesWhenDrawn() const override { return true; }
 };
 
 class PlanetObject : public GameObject {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "objects/animationstate.h"
+#include "objects/loadsource.h"
 #include "objects/records.h"
 #include "text/keyed.h"
 
@@ -124,6 +125,8 @@ public:
     // changed. A kind whose drawing changes it (a step each time it is drawn) takes that step here: once per
     // frame, whether or not its pixels end up drawn again.
     virtual void CollectDrawing(DrawList& list, int16_t offsetX, int16_t offsetY);
+    // True for a kind whose drawing itself changes it (it moves a step each time it is drawn).
+    virtual bool ChangesWhenDrawn() const { return false; }
     // A number no other object of this run has, not even one made later at the same address.
     const uint64_t Serial = NextSerial();
 
@@ -163,6 +166,10 @@ public:
     int16_t Depth() const { return m_nDepth; }
     const std::shared_ptr<Surface>& PictureSurface() const { return m_ptrPictureDD; }
     void SetPictureSurface(std::shared_ptr<Surface> surface) { m_ptrPictureDD = std::move(surface); }
+
+    // Where its definition came from (filled in by the loader; the author tools edit the files it names).
+    const LoadSource& Source() const { return m_source; }
+    LoadSource& Source() { return m_source; }
 
     // Saved state: the state to come back to, position, visibility and the children's mementos.
     virtual void CreateMemento(GameObjectMemento& memento) const;
@@ -210,6 +217,7 @@ protected:
     std::shared_ptr<DShowObj> m_ptrSoundPlayer;
     std::shared_ptr<PuzzlePieceMemento> m_ptrPuzzlePiece;
     std::string m_strCurrActionState;
+    LoadSource m_source;
 };
 
 // "nothing", in any capitals, names none.

@@ -1,27 +1,38 @@
-// The game session: input through the game clock and the recorder, pausing, screenshots.
+// The game in its desktop window: the progress window, screenshots, and the author's reloads.
 #include "shell/session.h"
 
 #include "flow/authortools.h"
-#include "flow/settings.h"
-#include "platform/audio.h"
+#include "flow/notice.h"
 #include "platform/files.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QImageWriter>
+#include <QSaveFile>
 
 #include <cstdio>
-#include <filesystem>
 
 namespace cb {
 
-GameSession::GameSession(platform::QtPlatform& platform, Options options)
-    : platform_(platform), options_(std::move(options)), before_(platform::Current()) {}
+GameSession::GameSession(platform::QtPlatform& platform, Options options) : platform_(platform) {
+    options.programKey = [this](int number) {
+        if (number != 12) return false;
+        const Screenshot shot = SaveScreenshot();
+        if (shot.error.empty()) {
+            std::fprintf(stderr, "critterbet: screenshot %s\n", shot.path.c_str());
+        } else {
+            const std::string what = "the screenshot " + shot.path + " could not be written: " + shot.error;
+            std::fprintf(stderr, "critterbet: %s\n", what.c_str());
+            ShowNotice("Not saved: " + what);
+        }
+        return true;
+    };
+    play_ = std::make_unique<PlaySession>(platform_.timers, std::move(options));
+}
 
 GameSession::~GameSession() {
-    SetActive(true); // nothing stays held
-    recorder_.Close();
-    if (recordedBoxes_) platform::Install(before_);
+    play_.reset();
     // The game is stopped by now; whatever it handed to the writer is on disk before the program goes.
     if (!platform::Files().FinishBackgroundWrites())
         std::fprintf(stderr, "critterbet: a file the game wrote could not be saved\n");
@@ -32,42 +43,11 @@ bool GameSession::Start(std::function<void()> onExit) {
     window_ = std::make_unique<platform::GameWindow>();
     progress_ = std::make_unique<ProgressWindow>();
     window_->onFirstFrameShown = [this] { progress_->Dismiss(); };
-    pauseWhenAway_ = PauseWhenAway();
+    // The saved game written at every screen change goes to disk on a thread of its own.
     platform::Files().SetWritesInBackground(true);
-
-    if (!options_.recordFile.empty()) {
-        // The random sources start afresh at the game start, as the player's do, from the seed written
-        // into the recording.
-        platform::SeedRandomSources(platform_.Seed());
-        if (recorder_.Open(options_.recordFile, platform_.Seed(), platform_.timers.NowMs())) {
-            KeepStartingFiles(options_.recordFile + ".start");
-            recordedBoxes_ = std::make_unique<RecordingMessageBoxes>(*before_.messages, recorder_);
-            platform::Services services = before_;
-            services.messages = recordedBoxes_.get();
-            platform::Install(services);
-        } else {
-            std::fprintf(stderr, "critterbet: cannot write the recording %s\n", options_.recordFile.c_str());
-        }
-    }
-    LaunchHooks hooks;
-    hooks.wrapInput = [this](platform::DisplayInput game) { return Wrap(std::move(game)); };
-    hooks.author = options_.author;
-    hooks.checkScreen = options_.checkScreen;
-    // However the session ends (the quit dialog, a signal, the window closed), the recording reaches the
-    // game time of the end, so the replay runs up to the same moment.
-    auto ended = [this, onExit = std::move(onExit)] {
-        recorder_.Reach(platform_.timers.NowMs());
-        if (onExit) onExit();
-    };
-    bool started;
-    {
-        // The load is one instant of game time, message boxes and all.
-        platform::GameClock::Hold hold(platform_.timers);
-        started = LaunchGame(*window_, progress_.get(), std::move(ended), hooks);
-    }
-    platform_.timers.Resync();
-    if (started && options_.author) {
-        std::fprintf(stderr, "critterbet: author keys: F2 objects, F3 screen, F5 reload\n");
+    const bool started = play_->Launch(*window_, progress_.get(), platform_.Seed(), std::move(onExit));
+    if (started && TheAuthorTools) {
+        std::fprintf(stderr, "critterbet: author keys: F2 objects, F3 screen, F4 edit, F5 reload\n");
         watcher_ = std::make_unique<QFileSystemWatcher>();
         reloadTimer_ = std::make_unique<QTimer>();
         reloadTimer_->setSingleShot(true);
@@ -87,20 +67,23 @@ bool GameSession::Start(std::function<void()> onExit) {
 
 void GameSession::WatchScreenFolder() {
     if (!TheAuthorTools) return;
-    const std::string folder = TheAuthorTools->ScreenFolder();
-    if (folder == watchedFolder_) return;
-    watchedFolder_ = folder;
+    const std::vector<std::string> folders = TheAuthorTools->WatchedFolders();
+    if (folders == watchedFolders_) return;
+    watchedFolders_ = folders;
     if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
     if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
-    if (folder.empty()) return;
-    // The folder and the folders in it (files added, removed or renamed over) and every file in them
-    // (written in place).
-    const QString root = QString::fromStdString(folder);
-    QStringList paths{root};
-    QDirIterator entries(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (entries.hasNext())
-        paths.append(entries.next());
-    watcher_->addPaths(paths);
+    // The folders of the screen and of what every screen shares, the folders in them (files added, removed
+    // or renamed over) and every file in them (written in place).
+    QStringList paths;
+    for (const std::string& folder : folders) {
+        const QString root = QString::fromStdString(folder);
+        paths.append(root);
+        QDirIterator entries(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            paths.append(entries.next());
+    }
+    if (!paths.isEmpty()) watcher_->addPaths(paths);
 }
 
 void GameSession::ReloadChangedScreen() {
@@ -108,117 +91,45 @@ void GameSession::ReloadChangedScreen() {
     platform_.timers.CatchUp();
     {
         platform::GameClock::Hold hold(platform_.timers);
-        if (TheAuthorTools->Reload())
-            std::fprintf(stderr, "critterbet: reloaded the screen from %s\n", watchedFolder_.c_str());
-        else
+        // Only what changed: a file the game or the edit mode wrote itself and loaded already is left alone.
+        if (TheAuthorTools->ReloadChanged()) {
+            for (const std::string& name : TheAuthorTools->Reloaded())
+                std::fprintf(stderr, "critterbet: reloaded %s\n", name.c_str());
+        } else {
             for (const std::string& problem : TheAuthorTools->Problems())
                 std::fprintf(stderr, "critterbet: %s\n", problem.c_str());
+        }
     }
     // An editor that saves by writing a new file and renaming it over the old one leaves the watcher
-    // without the file: watch the folder's files afresh.
-    watchedFolder_.clear();
+    // without the file: watch the folders' files afresh.
+    watchedFolders_.clear();
     WatchScreenFolder();
 }
 
-void GameSession::KeepStartingFiles(const std::string& folder) {
-    // The settings, saved game and hints the game starts from, so the replay can start from them too.
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::remove_all(folder, error);
-    fs::create_directories(folder, error);
-    const std::string from = platform::Files().WritableFolder();
-    for (const auto& entry : fs::directory_iterator(from, error)) {
-        const std::string name = entry.path().filename().string();
-        // Only the files beside the program (the Info tree is the game itself); the log and the crash
-        // marker are written afresh by every start.
-        if (!entry.is_regular_file(error) || entry.path().extension() != ".txt" || name.starts_with(".") ||
-            name == "general.txt" || name == "GameRunning.txt")
-            continue;
-        fs::copy_file(entry.path(), fs::path(folder) / name, fs::copy_options::overwrite_existing, error);
-    }
-    recorder_.Line("# The files it started from are in " + folder + ": copy them into COPY first.");
-}
-
-platform::DisplayInput GameSession::Wrap(platform::DisplayInput game) {
-    platform::DisplayInput outer;
-    // Each input first brings game time up to the present (every tick due before it fires first), is
-    // handled in that one instant of game time (Hold: no tick comes in, even in a message box's loop), and
-    // its line is written once it has been handled, after the answers to any message box it brought up.
-    auto handled = [this](const std::function<void()>& handle, const std::string& line) {
-        platform_.timers.CatchUp();
-        recorder_.Reach(platform_.timers.NowMs());
-        {
-            platform::GameClock::Hold hold(platform_.timers);
-            handle();
-        }
-        if (!line.empty()) recorder_.Line(line);
-    };
-    outer.mouseMove = [handled, handle = game.mouseMove](int x, int y) {
-        handled(
-            [&] {
-                if (handle) handle(x, y);
-            },
-            "move " + std::to_string(x) + " " + std::to_string(y));
-    };
-    outer.mouseDown = [handled, handle = game.mouseDown](int x, int y, platform::MouseButton button) {
-        handled(
-            [&] {
-                if (handle) handle(x, y, button);
-            },
-            "press " + std::to_string(x) + " " + std::to_string(y));
-    };
-    outer.keyPress = [handled, handle = game.keyPress](int charCode) {
-        const std::string name = SessionRecorder::KeyName(charCode);
-        handled(
-            [&] {
-                if (handle) handle(charCode);
-            },
-            name.empty() ? std::string() : "key " + name);
-    };
-    outer.functionKey = [this, handled, handle = game.functionKey](int number) {
-        if (number != 12) {
-            // The author's keys: handled in game time, not recorded (a reload is not the child's).
-            handled(
-                [&] {
-                    if (handle) handle(number);
-                },
-                "");
-            return;
-        }
-        std::string path = SaveScreenshot();
-        if (!path.empty())
-            std::fprintf(stderr, "critterbet: screenshot %s\n", path.c_str());
-        else
-            std::fprintf(stderr, "critterbet: the screenshot could not be written\n");
-    };
-    outer.closeRequested = [this, handle = game.closeRequested] {
-        platform_.timers.CatchUp();
-        recorder_.Input(platform_.timers.NowMs(), "quit");
-        platform::GameClock::Hold hold(platform_.timers);
-        if (handle) handle();
-    };
-    outer.activeChanged = [this](bool active) { SetActive(active); };
-    return outer;
-}
-
-void GameSession::SetActive(bool active) {
-    const bool pause = pauseWhenAway_ && !active;
-    if (pause == paused_) return;
-    paused_ = pause;
-    platform_.timers.SetPaused(pause);
-    platform::Audio().SetPaused(pause);
-}
-
-std::string GameSession::SaveScreenshot() {
-    if (!window_ || window_->Frame().isNull()) return "";
+Screenshot GameSession::SaveScreenshot() {
     const QString folder = QString::fromStdString(platform::Files().WritableFolder()) + "/screenshots";
-    if (!QDir().mkpath(folder)) return "";
-    const QString stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd-HHmmss");
-    QString path = folder + "/critterbet-" + stamp + ".png";
-    for (int n = 2; QFile::exists(path); ++n)
-        path = folder + "/critterbet-" + stamp + "-" + QString::number(n) + ".png";
-    if (!window_->Frame().save(path, "PNG")) return "";
-    return path.toStdString();
+    if (!window_ || window_->Frame().isNull()) return {folder.toStdString(), "there is no picture yet"};
+    return WriteScreenshot(window_->Frame(), folder, QDateTime::currentDateTime());
+}
+
+Screenshot WriteScreenshot(const QImage& frame, const QString& folder, const QDateTime& taken) {
+    if (!QDir().mkpath(folder)) return {folder.toStdString(), "the folder cannot be made"};
+    const QString stamp = taken.toString("yyyy-MM-dd-HHmmss");
+    QString path;
+    for (int n = 1; path.isEmpty() || QFile::exists(path); ++n)
+        path = folder + "/critterbet-" + stamp + "-" + QString::number(n).rightJustified(2, '0') + ".png";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {path.toStdString(), file.errorString().toStdString()};
+    QImageWriter writer(&file, "png");
+    if (!writer.write(frame)) {
+        // The writer's own error says "device error" when the disk is full; the file says what happened.
+        const QString reason =
+            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+        file.cancelWriting();
+        return {path.toStdString(), reason.toStdString()};
+    }
+    if (!file.commit()) return {path.toStdString(), file.errorString().toStdString()};
+    return {path.toStdString(), ""};
 }
 
 } // namespace cb

@@ -2,6 +2,7 @@
 #include "player.h"
 
 #include "checker.h"
+#include "critterbet_version.h"
 #include "flow/authortools.h"
 #include "flow/gamelogic.h"
 #include "flow/gamestart.h"
@@ -73,22 +74,6 @@ size_t LiveHeapBytes() {
     struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 #endif
-}
-
-// One line of trace text: breaks would split an event over lines, and the game folder is left out so a run
-// in another folder gives the same trace (game paths keep their leading "\", written files are named
-// relative to the folder).
-std::string TraceText(std::string_view kind, std::string_view text, const std::string& gamePath) {
-    // A file written outside the game folder (a shot) keeps its whole path.
-    const bool inGame = !gamePath.empty() && text.size() > gamePath.size() && text.starts_with(gamePath) &&
-                        (text[gamePath.size()] == '/' || text[gamePath.size()] == '\\');
-    std::string out = gamePath.empty() ? std::string(text) : SF_replaceAll(text, gamePath, "");
-    if (kind == "write" && inGame)
-        while (!out.empty() && (out.front() == '/' || out.front() == '\\'))
-            out.erase(0, 1);
-    for (char& c : out)
-        if (c == '\r' || c == '\n') c = ' ';
-    return out;
 }
 
 // Random play: where the monkey moves, clicks and presses next.
@@ -184,6 +169,7 @@ public:
         LaunchHooks hooks;
         hooks.author = true;
         hooks.checkScreen = checker::ScreenErrors;
+        hooks.checkShared = checker::SharedErrors;
         if (!LaunchGame(
                 *display_, nullptr, [this] { ended_ = true; }, hooks)) {
             ended_ = true;
@@ -219,6 +205,17 @@ public:
             break;
         case Step::Kind::Reload:
             Reload();
+            break;
+        case Step::Kind::Drag:
+            // Pressed, moved half way and to the end, let go: the author tools' edit mode draws each move.
+            display_->MoveMouse(step.x, step.y);
+            if (!ended_) display_->PressMouse(step.x, step.y);
+            if (!ended_) display_->MoveMouse((step.x + step.toX) / 2, (step.y + step.toY) / 2);
+            if (!ended_) display_->MoveMouse(step.toX, step.toY);
+            if (!ended_) display_->ReleaseMouse(step.toX, step.toY);
+            break;
+        case Step::Kind::EditKey:
+            display_->PressEditKey(static_cast<platform::EditKey>(step.key), step.shift);
             break;
         case Step::Kind::Answer:
             platform_.messages.QueueAnswer(static_cast<Answer>(step.answer));
@@ -294,6 +291,11 @@ private:
             return "key f" + std::to_string(step.key);
         case Step::Kind::Reload:
             return "reload";
+        case Step::Kind::Drag:
+            return "drag " + std::to_string(step.x) + " " + std::to_string(step.y) + " " +
+                   std::to_string(step.toX) + " " + std::to_string(step.toY);
+        case Step::Kind::EditKey:
+            return "edit key " + std::to_string(step.key) + (step.shift ? " with shift" : "");
         case Step::Kind::Answer:
             return "answer";
         case Step::Kind::Shot:
@@ -390,6 +392,20 @@ std::optional<int> FunctionKeyNumber(std::string_view name) {
     return *number;
 }
 
+std::optional<std::pair<int, bool>> EditKeyOf(std::string_view name) {
+    using platform::EditKey;
+    static const std::pair<const char*, std::pair<EditKey, bool>> kNames[] = {
+        {"left", {EditKey::Left, false}},       {"right", {EditKey::Right, false}},
+        {"up", {EditKey::Up, false}},           {"down", {EditKey::Down, false}},
+        {"shift+left", {EditKey::Left, true}},  {"shift+right", {EditKey::Right, true}},
+        {"shift+up", {EditKey::Up, true}},      {"shift+down", {EditKey::Down, true}},
+        {"ctrl+z", {EditKey::Undo, false}},     {"ctrl+y", {EditKey::Redo, false}},
+        {"ctrl+shift+z", {EditKey::Redo, true}}};
+    for (const auto& [word, key] : kNames)
+        if (IEquals(name, word)) return std::pair{static_cast<int>(key.first), key.second};
+    return std::nullopt;
+}
+
 std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string& error) {
     std::vector<Step> steps;
     std::istringstream in{std::string(text)};
@@ -422,16 +438,30 @@ std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string&
                                                  : Step::Kind::Press;
             step.x = *x;
             step.y = *y;
+        } else if (IEquals(verb, "drag")) {
+            auto x = arity(4) ? Coordinate(words[1], platform::kFrameWidth) : std::nullopt;
+            auto y = arity(4) ? Coordinate(words[2], platform::kFrameHeight) : std::nullopt;
+            auto toX = arity(4) ? Coordinate(words[3], platform::kFrameWidth) : std::nullopt;
+            auto toY = arity(4) ? Coordinate(words[4], platform::kFrameHeight) : std::nullopt;
+            if (!x || !y || !toX || !toY) return fail("drag takes X1 Y1 X2 Y2 (X 0 to 799, Y 0 to 599)");
+            step.kind = Step::Kind::Drag;
+            step.x = *x;
+            step.y = *y;
+            step.toX = *toX;
+            step.toY = *toY;
         } else if (IEquals(verb, "key")) {
             if (auto number = arity(1) ? FunctionKeyNumber(words[1]) : std::nullopt) {
                 step.kind = Step::Kind::FunctionKey;
                 step.key = *number;
+            } else if (auto edit = arity(1) ? EditKeyOf(words[1]) : std::nullopt) {
+                step.kind = Step::Kind::EditKey;
+                step.key = edit->first;
+                step.shift = edit->second;
             } else {
                 auto code = arity(1) ? KeyCode(words[1]) : std::nullopt;
                 if (!code)
-                    return fail(
-                        "key takes a key name: escape, enter, space, tab, backspace, f1 to f12 or one "
-                        "character");
+                    return fail("key takes a key name: escape, enter, space, tab, backspace, f1 to f12, one "
+                                "character, or an edit key (left, shift+left and so on, ctrl+z, ctrl+y)");
                 step.kind = Step::Kind::Key;
                 step.key = *code;
             }
@@ -460,11 +490,24 @@ std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string&
             step.kind = Step::Kind::Quit;
         } else {
             return fail("unknown command '" + verb +
-                        "' (wait, move, click, press, key, answer, shot, reload, quit)");
+                        "' (wait, move, click, press, drag, key, answer, shot, reload, quit)");
         }
         steps.push_back(std::move(step));
     }
     return steps;
+}
+
+std::string TraceText(std::string_view kind, std::string_view text, const std::string& gamePath) {
+    // A file written outside the game folder (a shot) keeps its whole path.
+    const bool inGame = !gamePath.empty() && text.size() > gamePath.size() && text.starts_with(gamePath) &&
+                        (text[gamePath.size()] == '/' || text[gamePath.size()] == '\\');
+    std::string out = gamePath.empty() ? std::string(text) : SF_replaceAll(text, gamePath, "");
+    if (kind == "write" && inGame)
+        while (!out.empty() && (out.front() == '/' || out.front() == '\\'))
+            out.erase(0, 1);
+    for (char& c : out)
+        if (c == '\r' || c == '\n') c = ' ';
+    return out;
 }
 
 Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostream& trace,
@@ -476,7 +519,7 @@ Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostrea
     while (gamePath.size() > 1 && gamePath.back() == '/')
         gamePath.pop_back();
     // The same rule as the game's: a read-only game folder keeps the run's files in the per-user folder.
-    platform::ConfigureGameFolder(gamePath);
+    platform::ConfigureGameFolder(gamePath, options.defaultGameDir);
 
     Run run(options, trace, errors);
     if (!run.Launch()) {
@@ -539,21 +582,70 @@ Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostrea
     return result;
 }
 
+namespace {
+
+constexpr const char* kPlayerUsage =
+    "Usage: critterbet-play --game-dir DIR [--script FILE|-] [--shots DIR] [--seed N] [--monkey MS]\n";
+
+// The --help text, which the manual page is made from.
+std::string PlayerHelp() {
+    return std::string(kPlayerUsage) +
+           R"(Play a Critterbet game without a screen, on a clock of its own, from a script of
+what a player does, and print what happens as lines "GAME_MS KIND TEXT". The
+same script and seed give the same lines every time.
+
+Options:
+      --game-dir DIR  the game's folder, holding Info (required); the run reads
+                      and writes the saved game and settings there as the game
+                      does (in the per-user folder when DIR is read-only)
+      --script FILE   the script, one step a line ("-": standard input);
+                      without it the game starts and ends at once
+      --shots DIR     where "shot" steps write their pictures (default: here)
+      --seed N        the seed of every random source (default 1)
+      --monkey MS     random moves, clicks and waits for MS of game time
+                      instead of a script, checking the game after each step
+  -h, --help          show this help and exit
+      --version       show the version and exit
+
+Script steps: wait MS, move X Y, click X Y, press X Y, key NAME (escape,
+enter, space, tab, backspace, f1 to f12 or one character), answer yes|no|ok
+(to the next message box), shot NAME.png, reload, quit; "#" starts a comment.
+Trace kinds: screen, cursor, tools, message, msgbox, sound, write, reload,
+problem, end.
+
+Exit status:
+  0  the run went through
+  1  the game could not start, a step failed or the monkey found a fault
+  2  the command line or the script was wrong
+)";
+}
+
+} // namespace
+
 int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    static const char* kUsage =
-        "usage: critterbet-play --game-dir DIR [--script FILE|-] [--shots DIR] [--seed N] [--monkey MS]\n";
+    auto misuse = [&err](const std::string& what) {
+        err << "critterbet-play: " << what << '\n'
+            << kPlayerUsage << "Try 'critterbet-play --help' for more information.\n";
+        return 2;
+    };
     Options options;
+    // The game the player comes with keeps the per-user folder the game's own program gives it.
+    options.defaultGameDir = platform::DefaultGameFolder(platform::ProgramFolder());
     std::string scriptFile;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            out << kUsage;
+            out << PlayerHelp();
             return 0;
         }
-        if (i + 1 >= args.size()) {
-            err << "missing value after " << arg << '\n' << kUsage;
-            return 2;
+        if (arg == "--version") {
+            out << "critterbet-play " << kVersion << '\n';
+            return 0;
         }
+        if (arg != "--game-dir" && arg != "--script" && arg != "--shots" && arg != "--seed" &&
+            arg != "--monkey")
+            return misuse("unknown option " + arg);
+        if (i + 1 >= args.size()) return misuse("missing value after " + arg);
         const std::string& value = args[++i];
         if (arg == "--game-dir") {
             options.gameDir = value;
@@ -561,7 +653,7 @@ int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ost
             scriptFile = value;
         } else if (arg == "--shots") {
             options.shotsDir = value;
-        } else if (arg == "--seed" || arg == "--monkey") {
+        } else {
             auto number = ToDouble(value);
             if (!number || *number < 0 || *number != static_cast<double>(static_cast<int64_t>(*number)) ||
                 (arg == "--seed" && *number > UINT32_MAX)) {
@@ -572,15 +664,9 @@ int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ost
                 options.seed = static_cast<uint32_t>(*number);
             else
                 options.monkeyMs = static_cast<int64_t>(*number);
-        } else {
-            err << "unknown option " << arg << '\n' << kUsage;
-            return 2;
         }
     }
-    if (options.gameDir.empty()) {
-        err << kUsage;
-        return 2;
-    }
+    if (options.gameDir.empty()) return misuse("--game-dir DIR is required");
     if (!std::filesystem::is_directory(options.gameDir)) {
         err << "no game folder at " << options.gameDir << '\n';
         return 2;

@@ -7,10 +7,43 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <bit>
-#include <cstring>
+#include <optional>
 
 namespace cb::platform {
+
+namespace {
+
+MouseButton ButtonOf(Qt::MouseButton button) {
+    if (button == Qt::LeftButton) return MouseButton::Left;
+    if (button == Qt::RightButton) return MouseButton::Right;
+    if (button == Qt::MiddleButton) return MouseButton::Middle;
+    return MouseButton::Other;
+}
+
+// The arrows, and undo and redo as this desktop spells them (Ctrl+Y and Ctrl+Shift+Z both redo).
+std::optional<EditKey> EditKeyOf(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Left:
+        return EditKey::Left;
+    case Qt::Key_Right:
+        return EditKey::Right;
+    case Qt::Key_Up:
+        return EditKey::Up;
+    case Qt::Key_Down:
+        return EditKey::Down;
+    default:
+        break;
+    }
+    if (event.matches(QKeySequence::Undo)) return EditKey::Undo;
+    if (event.matches(QKeySequence::Redo)) return EditKey::Redo;
+    const bool control = (event.modifiers() & Qt::ControlModifier) != 0;
+    if (control && event.key() == Qt::Key_Y) return EditKey::Redo;
+    if (control && event.key() == Qt::Key_Z)
+        return (event.modifiers() & Qt::ShiftModifier) ? EditKey::Redo : EditKey::Undo;
+    return std::nullopt;
+}
+
+} // namespace
 
 GameWindow::GameWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setMouseTracking(true);
@@ -91,55 +124,17 @@ void GameWindow::ToggleFullScreen() {
 }
 
 void GameWindow::Present(const FrameView& frame) {
-    const bool wide = frame.masks == kXrgb8888;
-    if ((!wide && frame.masks.bitsPerPixel != 16) || frame.width <= 0 || frame.height <= 0 || !frame.pixels)
-        return;
+    if (!FrameConversion::Presentable(frame)) return;
     ++presented_;
-    if (frame.unchanged && shown_ && !lastFrame_.empty()) return;
-    // A still picture costs a comparison: only a frame that differs from the last is converted and drawn.
-    const size_t rowBytes =
-        static_cast<size_t>(frame.width) * static_cast<size_t>(frame.masks.bitsPerPixel / 8);
-    const size_t bytes = rowBytes * static_cast<size_t>(frame.height);
-    bool same = shown_ && lastFrame_.size() == bytes && frame_.width() == frame.width &&
-                frame_.height() == frame.height;
-    for (int y = 0; same && y < frame.height; ++y)
-        same = std::memcmp(lastFrame_.data() + static_cast<size_t>(y) * rowBytes,
-                           frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes) == 0;
-    if (same) return;
-    lastFrame_.resize(bytes);
-    for (int y = 0; y < frame.height; ++y)
-        std::memcpy(lastFrame_.data() + static_cast<size_t>(y) * rowBytes,
-                    frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes);
+    // Until the window is up every frame is taken, so the first one presented brings it up.
+    if (!conversion_.Changed(frame) && shown_) return;
     ++drawn_;
     if (frame_.width() != frame.width || frame_.height() != frame.height)
         frame_ = QImage(frame.width, frame.height, QImage::Format_RGB32);
-    // 16-bit frames are widened here once, through a table of every pixel value: scaling an RGB32 image
-    // onto the screen is several times faster for Qt than scaling a 16-bit one.
-    if (!wide && (wideTable_.empty() || tableMasks_ != frame.masks)) {
-        wideTable_.resize(65536);
-        for (uint32_t p = 0; p < 65536; ++p)
-            wideTable_[p] = 0xFF000000u | WidenChannel(p, frame.masks.red) << 16 |
-                            WidenChannel(p, frame.masks.green) << 8 | WidenChannel(p, frame.masks.blue);
-        tableMasks_ = frame.masks;
-    }
-    for (int y = 0; y < frame.height; ++y) {
-        const std::byte* from = frame.pixels + static_cast<size_t>(y) * frame.pitch;
-        auto* to = reinterpret_cast<uint32_t*>(frame_.scanLine(y));
-        if (wide) {
-            // The engine's pixels leave the top byte 0; Qt expects it to be 0xFF in this format.
-            for (int x = 0; x < frame.width; ++x) {
-                uint32_t p;
-                std::memcpy(&p, from + 4 * static_cast<size_t>(x), 4);
-                to[x] = p | 0xFF000000u;
-            }
-        } else {
-            for (int x = 0; x < frame.width; ++x) {
-                uint16_t p;
-                std::memcpy(&p, from + 2 * static_cast<size_t>(x), 2);
-                to[x] = wideTable_[p];
-            }
-        }
-    }
+    // RGB32 whatever the frame's depth: scaling it onto the screen is several times faster for Qt than
+    // scaling a 16-bit image.
+    conversion_.Convert(frame, reinterpret_cast<uint32_t*>(frame_.bits()),
+                        static_cast<size_t>(frame_.bytesPerLine()) / 4);
     if (chosen_ && !shown_) {
         // The game has loaded and drawn its first picture: only now does the window come up.
         shown_ = true;
@@ -156,7 +151,7 @@ void GameWindow::Close() {
     fullScreen_ = false;
     chosen_ = false;
     shown_ = false;
-    lastFrame_.clear();
+    conversion_.Forget();
     hide();
 }
 
@@ -195,6 +190,10 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
         if (!event->isAutoRepeat() && input_.functionKey) input_.functionKey(key - Qt::Key_F1 + 1);
         return;
     }
+    if (const auto edit = EditKeyOf(*event)) {
+        if (input_.editKey) input_.editKey(*edit, (event->modifiers() & Qt::ShiftModifier) != 0);
+        return;
+    }
     int code = 0;
     if (key == Qt::Key_Escape) {
         code = 27;
@@ -214,13 +213,16 @@ void GameWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void GameWindow::mousePressEvent(QMouseEvent* event) {
     if (!input_.mouseDown) return;
-    MouseButton button = MouseButton::Other;
-    if (event->button() == Qt::LeftButton) button = MouseButton::Left;
-    if (event->button() == Qt::RightButton) button = MouseButton::Right;
-    if (event->button() == Qt::MiddleButton) button = MouseButton::Middle;
     const FramePoint p = WindowToFrame(event->position().x(), event->position().y(), Viewport(),
                                        frame_.width(), frame_.height());
-    input_.mouseDown(p.x, p.y, button);
+    input_.mouseDown(p.x, p.y, ButtonOf(event->button()));
+}
+
+void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (!input_.mouseUp) return;
+    const FramePoint p = WindowToFrame(event->position().x(), event->position().y(), Viewport(),
+                                       frame_.width(), frame_.height());
+    input_.mouseUp(p.x, p.y, ButtonOf(event->button()));
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {
