@@ -72,19 +72,18 @@ struct Scene {
             cb::Blit(back, positions[i].first, positions[i].second, sprites, source, Keying::SourceKey);
         }
     }
-};
 
-void MemcpyFrame(benchmark::State& state, size_t bytesPerPixel) {
-    std::vector<std::byte> from(800 * 600 * bytesPerPixel, std::byte{7}), to(from.size());
-    const std::string name = bytesPerPixel == 4 ? "memcpy_frame32" : "memcpy_frame16";
-    cb::bench::RowClock clock(name);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
+    // Whether a composed frame shows what the rows claim to draw: a sprite's centre over the background, the
+    // background where a sprite's transparent corner lies, the corner of the screen under the first sprite.
+    bool Drawn() const {
+        const auto [x, y] = positions[kSprites / 2];
+        const int i = kSprites / 2;
+        return back.PixelAt(x + kSpriteSide / 2, y + kSpriteSide / 2) ==
+                   sprites.PixelAt(i * kSpriteSide + kSpriteSide / 2, kSpriteSide / 2) &&
+               back.PixelAt(x, y) == background.PixelAt(x, y) &&
+               sprites.PixelAt(i * kSpriteSide, 0) != back.PixelAt(x, y);
     }
-    cb::bench::ReportRatio(state, clock, name);
-}
+};
 
 void ComposeScene(benchmark::State& state, cb::platform::PixelMasks masks) {
     Scene scene(masks);
@@ -95,13 +94,16 @@ void ComposeScene(benchmark::State& state, cb::platform::PixelMasks masks) {
         benchmark::DoNotOptimize(scene.back.Row(0));
         benchmark::ClobberMemory();
     }
+    clock.Stop(state);
+    if (!cb::bench::Require(state, scene.Drawn(), "the scene's sprites and background on the composed frame"))
+        return;
     cb::bench::ReportRatio(state, clock, wide ? "memcpy_frame32" : "memcpy_frame16",
                            std::to_string(static_cast<int>(scene.transparentShare * 100 + 0.5)) +
                                "% of sprite pixels keyed out");
 }
 
-BENCHMARK_CAPTURE(MemcpyFrame, memcpy_frame32, 4)->Name("memcpy_frame32");
-BENCHMARK_CAPTURE(MemcpyFrame, memcpy_frame16, 2)->Name("memcpy_frame16");
+auto* const memcpyFrame32 = cb::bench::FrameMemcpyRow(4);
+auto* const memcpyFrame16 = cb::bench::FrameMemcpyRow(2);
 BENCHMARK_CAPTURE(ComposeScene, scene32, cb::platform::kXrgb8888)->Name("scene32");
 BENCHMARK_CAPTURE(ComposeScene, scene16, cb::platform::kRgb565)->Name("scene16");
 
@@ -181,15 +183,11 @@ struct SdlScene {
 
 void SdlColorKeyScene(benchmark::State& state, bool rle) {
     SdlScene scene(rle);
-    if (!scene.Made()) {
-        state.SkipWithError(SDL_GetError());
+    if (!cb::bench::Require(state, scene.Made(), std::string("SDL's surfaces: ") + SDL_GetError())) return;
+    if (!cb::bench::Require(
+            state, scene.SameFrame(),
+            "SDL drawing the engine's frame (it differs: the rows would not compare the same work)"))
         return;
-    }
-    if (!scene.SameFrame()) {
-        state.SkipWithError(
-            "SDL's frame differs from the engine's: the rows would not compare the same work");
-        return;
-    }
     cb::bench::RowClock clock(rle ? "sdl2_rle_colorkey_scene32" : "sdl2_colorkey_scene32");
     for (auto _ : state) {
         scene.Compose();
@@ -206,12 +204,8 @@ BENCHMARK_CAPTURE(SdlColorKeyScene, sdl2_rle_colorkey_scene32, true)->Name("sdl2
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 #ifndef CB_HAVE_SDL2
     std::fprintf(stderr, "Built without SDL2 (libsdl2-dev): the sdl2_colorkey_scene32 row is left out.\n");
 #endif
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return cb::bench::Main(argc, argv);
 }

@@ -37,23 +37,26 @@ std::string FlipCase(const std::string& s) {
     return out;
 }
 
+bool treeMade = false;
+
 Tree& TheTree() {
     static Tree tree = [] {
+        treeMade = true;
         Tree t;
         std::string pattern = (fs::temp_directory_path() / "critterbet-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
+        if (!::mkdtemp(pattern.data())) cb::bench::Abort("cannot make a temporary folder for the tree");
         t.root = pattern;
         cb::GamePath = t.root;
         for (int f = 0; f < kFolders; ++f) {
             const std::string screen = "HallRoom" + std::to_string(f);
             const std::string folder = t.root + "/Info/Screens/" + screen + "/Objects";
-            fs::create_directories(folder);
+            std::error_code error;
+            fs::create_directories(folder, error);
             for (int i = 0; i < kFilesPerFolder; ++i) {
                 const std::string file = "DoorKnob" + std::to_string(i) + "_State.Txt";
-                std::ofstream(folder + "/" + file) << "state\r\n";
+                std::ofstream out(folder + "/" + file);
+                out << "state\r\n";
+                if (!out.flush()) cb::bench::Abort("cannot write " + folder + "/" + file);
                 t.realPaths.push_back(folder + "/" + file);
                 std::string name = t.root;
                 name.append("\\INFO\\screens\\")
@@ -71,10 +74,8 @@ Tree& TheTree() {
 void WarmCache(const Tree& tree) {
     for (size_t i = 0; i < tree.gameNames.size(); ++i) {
         auto real = cb::platform::Files().Resolve(tree.gameNames[i]);
-        if (!real || *real != tree.realPaths[i]) {
-            std::fprintf(stderr, "resolution failed for %s\n", tree.gameNames[i].c_str());
-            std::exit(1);
-        }
+        if (!real || *real != tree.realPaths[i])
+            cb::bench::Abort("resolution failed for " + tree.gameNames[i]);
     }
 }
 
@@ -82,13 +83,15 @@ void BM_PlainStat(benchmark::State& state) {
     Tree& tree = TheTree();
     size_t i = 0;
     struct stat st {};
+    int64_t missing = 0;
     cb::bench::RowClock clock("BM_PlainStat");
     for (auto _ : state) {
         int rc = ::stat(tree.realPaths[i].c_str(), &st);
-        benchmark::DoNotOptimize(rc);
+        missing += rc != 0;
         if (++i == tree.realPaths.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
+    if (!cb::bench::Require(state, missing == 0, "every file of the tree there to stat")) return;
     cb::bench::ReportRatio(state, clock, "BM_PlainStat");
 }
 BENCHMARK(BM_PlainStat);
@@ -113,13 +116,15 @@ void BM_FileExistsWarm(benchmark::State& state) {
     Tree& tree = TheTree();
     WarmCache(tree);
     size_t i = 0;
+    int64_t missing = 0;
     cb::bench::RowClock clock("BM_FileExistsWarm");
     for (auto _ : state) {
-        bool found = cb::platform::Files().FileExists(tree.gameNames[i]);
-        benchmark::DoNotOptimize(found);
+        const bool found = cb::platform::Files().FileExists(tree.gameNames[i]);
+        missing += !found;
         if (++i == tree.gameNames.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
+    if (!cb::bench::Require(state, missing == 0, "every file of the tree found by its game name")) return;
     cb::bench::ReportRatio(state, clock, "BM_PlainStat");
 }
 BENCHMARK(BM_FileExistsWarm);
@@ -127,10 +132,7 @@ BENCHMARK(BM_FileExistsWarm);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!TheTree().root.empty()) fs::remove_all(TheTree().root);
-    return 0;
+    const int status = cb::bench::Main(argc, argv);
+    if (treeMade) fs::remove_all(TheTree().root);
+    return status;
 }

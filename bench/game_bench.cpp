@@ -1,27 +1,26 @@
-// The cost of playing: a mouse action delivered to a screen of 200 scripted objects, a message routed down
-// three levels and back up, screen changes (cached and loaded), and a whole frame of a busy screen, each as
-// a ratio to a memcpy of one 800 x 600 frame measured in the same run.
+// The cost of playing on a busy screen of 200 scripted, pictured objects over an 800 x 600 backdrop: a mouse
+// action delivered to them, a message routed down three levels and back up, screen changes (cached and
+// loaded), and frames with something moving, each as a ratio to a memcpy of one 800 x 600 frame (the
+// reference row memcpy_frame32). The frame rows time the game's drawing; the device they present to keeps
+// nothing.
 #include "../tests/game_fixture.h"
 #include "display/display.h"
 #include "flow/gamelogic.h"
 #include "flow/screen.h"
-#include "frame_memcpy.h"
+#include "game_helpers.h"
 #include "objects/drawing.h"
-#include "platform/headless/display_headless.h"
+#include "ratio.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
 
 using namespace cb;
 
-// Seconds for one memcpy of a 32-bit 800 x 600 frame: the yardstick of every ratio below.
-
-void ReportRatio(benchmark::State& state) { bench::ReportFrameMemcpyRatio(state); }
+constexpr int kObjects = 200;
 
 std::string Lines(std::initializer_list<std::string> lines) {
     std::string text;
@@ -30,26 +29,35 @@ std::string Lines(std::initializer_list<std::string> lines) {
     return text;
 }
 
-// A game folder with a busy screen of 200 clickable, scripted, pictured objects, a tool bar and a cursor.
+// A game folder with a busy screen of kObjects clickable, scripted, pictured objects, each showing frame "a"
+// and "b" in turn every 100 ms, a tool bar and a cursor layer. problem says what did not happen when the game
+// is not as described.
 struct BusyGame {
     tests::GameFixture game;
-    platform::HeadlessDisplay device;
+    bench::CountingDisplay device;
     Display display{device};
     std::shared_ptr<GameLogicLayer> layer;
+    std::string problem;
 
-    explicit BusyGame(int objects = 200) {
+    BusyGame() {
         RegisterScreenKinds();
         display.InitDirectDraw(32, "");
         ActiveDisplay = &display;
 
+        std::error_code error;
+        std::filesystem::create_directories(game.dir.path() + "/Info", error);
         platform::Picture sheet{128, 64, std::vector<uint32_t>(128 * 64)};
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 128; ++x)
-                sheet.pixels[y * 128 + x] =
-                    (x - 32) * (x - 32) + (y - 32) * (y - 32) < 900 ? 0xFF20A0F0u : 0xFFC8C8C8u;
-        platform::Pictures().SaveBmp(sheet, game.dir.path() + "/Info/pic.bmp");
+                sheet.pixels[y * 128 + x] = (x % 64 - 32) * (x % 64 - 32) + (y - 32) * (y - 32) < 900
+                                                ? (x < 64 ? 0xFF20A0F0u : 0xFFF0A020u)
+                                                : 0xFFC8C8C8u;
         platform::Picture back{800, 600, std::vector<uint32_t>(800 * 600, 0xFF3080C0u)};
-        platform::Pictures().SaveBmp(back, game.dir.path() + "/Info/back.bmp");
+        if (!platform::Pictures().SaveBmp(sheet, game.dir.path() + "/Info/pic.bmp") ||
+            !platform::Pictures().SaveBmp(back, game.dir.path() + "/Info/back.bmp")) {
+            problem = "the pictures written into the game folder";
+            return;
+        }
 
         game.Raw("\\Info\\thing\\states.txt", Lines({"default", "nothing", "idle", "main", "", "", "open",
                                                      "nothing", "idle", "main", "", ""}));
@@ -57,7 +65,7 @@ struct BusyGame {
                                                    "100", "loop", "nothing", "a b", "statedone"}));
         game.Raw("\\Info\\thing\\frames.txt",
                  Lines({"a", "\\Info\\thing\\regions.txt", "stable", "stable", "0", "0", "64", "64", "", "b",
-                        "nothing", "stable", "stable", "64", "0", "64", "64", ""}));
+                        "\\Info\\thing\\regions.txt", "stable", "stable", "64", "0", "64", "64", ""}));
         game.Raw("\\Info\\thing\\regions.txt",
                  Lines({"knob", "0", "0", "20", "20", "body", "10", "10", "60", "60"}));
         game.Raw("\\Info\\thing\\scripts.txt", Lines({"main", "\\Info\\thing\\main.txt", ""}));
@@ -67,7 +75,7 @@ struct BusyGame {
         game.Raw("\\Info\\thing\\data.txt", Lines({"\\Info\\thing\\states.txt", "\\Info\\thing\\anim.txt",
                                                    "nothing", "\\Info\\thing\\scripts.txt", ""}));
         std::string children;
-        for (int i = 0; i < objects; ++i) {
+        for (int i = 0; i < kObjects; ++i) {
             std::string name = "thing" + std::to_string(i);
             game.Raw("\\Info\\thing\\" + name + ".txt",
                      Lines({"button", name, "0", "0", "64", "64", "\\Info\\thing\\data.txt", "nothing", ""}));
@@ -97,39 +105,56 @@ struct BusyGame {
         layer->Initialize(0);
         layer->TurnOn();
         layer->HandleMessage("cs_busyroom", nullptr);
+        // The rows draw the frames themselves, when they time them.
+        platform::Timers().Kill(layer->DrawTimerID());
+
+        const GameObjectPtr room = layer->CurrentScreen();
+        if (!room || room->ObjectName != "busyroom")
+            problem = "the busy room shown";
+        else if (room->Children().size() != kObjects || bench::PicturedObjects(*room) != kObjects + 1)
+            problem = "every object of the busy room and its backdrop with a picture";
     }
     ~BusyGame() {
-        layer->TurnOff();
-        layer->Release();
+        if (layer) {
+            layer->TurnOff();
+            layer->Release();
+        }
         ActiveDisplay = nullptr;
     }
+
+    GameObject& Thing(int i) { return *layer->CurrentScreen()->Children().at(static_cast<size_t>(i)).value; }
+    // Where object i lies, as the children file places it.
+    static std::pair<int16_t, int16_t> Place(int i) {
+        return {static_cast<int16_t>((i * 37) % 740), static_cast<int16_t>((i * 53) % 540)};
+    }
+    // Lets time pass without drawing, so every object shows its other frame.
+    void NextAnimationFrame() { game.platform.timers.Advance(100); }
 };
 
-void BM_FrameMemcpy(benchmark::State& state) {
-    std::vector<char> from(800 * 600 * 4, 1), to(800 * 600 * 4);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    ReportRatio(state);
-}
-BENCHMARK(BM_FrameMemcpy)->UseRealTime();
-
-// items_per_second counts the 200 objects each action reaches.
-void BM_MouseActionTo200Objects(benchmark::State& state) {
+// items_per_second counts the objects each action reaches.
+void MouseActionTo200Objects(benchmark::State& state) {
     BusyGame busy;
-    int16_t x = 0;
+    if (!bench::Require(state, busy.problem.empty(), busy.problem)) return;
+    // A click on an object's knob opens it, one on its body does not: the actions reach the objects'
+    // pictures.
+    const auto [x, y] = BusyGame::Place(kObjects - 1);
+    busy.layer->MapMouseClick(static_cast<int16_t>(x + 5), static_cast<int16_t>(y + 5));
+    const bool opened = busy.Thing(kObjects - 1).CurrentState() == "open";
+    busy.layer->MapMouseClick(static_cast<int16_t>(x + 40), static_cast<int16_t>(y + 40));
+    if (!bench::Require(state, opened && busy.Thing(kObjects - 1).CurrentState() == "default",
+                        "a click on an object's knob opening it, one on its body not"))
+        return;
+    int16_t clickX = 0;
+    bench::RowClock clock("mouse_action_200_objects");
     for (auto _ : state) {
-        busy.layer->MapMouseClick(x, 300);
-        x = static_cast<int16_t>((x + 7) % 800);
+        busy.layer->MapMouseClick(clickX, 300);
+        clickX = static_cast<int16_t>((clickX + 7) % 800);
     }
-    state.SetItemsProcessed(state.iterations() * 200);
-    ReportRatio(state);
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    bench::ReportRatio(state, clock, "memcpy_frame32");
 }
-BENCHMARK(BM_MouseActionTo200Objects)->UseRealTime();
 
-void BM_MessageDownThreeLevelsAndUp(benchmark::State& state) {
+void MessageDownThreeLevelsAndUp(benchmark::State& state) {
     tests::GameFixture game;
     auto top = std::make_shared<GameObject>();
     auto level1 = std::make_shared<GameObject>();
@@ -142,62 +167,131 @@ void BM_MessageDownThreeLevelsAndUp(benchmark::State& state) {
     level1->AddChildObject(level2);
     level2->AddChildObject(level3);
     top->TurnOn();
+    bench::RowClock clock("message_down_three_levels_and_up");
     for (auto _ : state)
         top->HandleMessage("toobj_room_toobj_shelf_toobj_jar_nosuchverb_x", nullptr);
-    ReportRatio(state);
+    bench::ReportRatio(state, clock, "memcpy_frame32");
 }
-BENCHMARK(BM_MessageDownThreeLevelsAndUp)->UseRealTime();
 
-void BM_CachedScreenChange(benchmark::State& state) {
+// Changes between two cached screens of 200 objects; in the background, the saved game written at every
+// change is handed to the writer thread, as the game does it.
+void CachedScreenChange(benchmark::State& state, bool background) {
     BusyGame busy;
+    if (!bench::Require(state, busy.problem.empty(), busy.problem)) return;
+    platform::Files().SetWritesInBackground(background);
     busy.layer->HandleMessage("cs_otherroom", nullptr);
+    const bool changed = busy.layer->CurrentScreen()->ObjectName == "otherroom" &&
+                         bench::PicturedObjects(*busy.layer->CurrentScreen()) == kObjects + 1;
     bool other = false;
+    bench::RowClock clock(background ? "cached_screen_change_background_write" : "cached_screen_change");
     for (auto _ : state) {
         busy.layer->HandleMessage(other ? "cs_otherroom" : "cs_busyroom", nullptr);
         other = !other;
     }
-    ReportRatio(state);
-}
-BENCHMARK(BM_CachedScreenChange)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// The same as the game runs it: the saved game written at every change is handed to the writer thread.
-void BM_CachedScreenChangeWritingInBackground(benchmark::State& state) {
-    BusyGame busy;
-    platform::Files().SetWritesInBackground(true);
-    busy.layer->HandleMessage("cs_otherroom", nullptr);
-    bool other = false;
-    for (auto _ : state) {
-        busy.layer->HandleMessage(other ? "cs_otherroom" : "cs_busyroom", nullptr);
-        other = !other;
-    }
+    clock.Stop(state);
     platform::Files().SetWritesInBackground(false);
-    ReportRatio(state);
+    if (!bench::Require(state, changed, "the other room shown with its pictures")) return;
+    bench::ReportRatio(state, clock, "memcpy_frame32");
 }
-BENCHMARK(BM_CachedScreenChangeWritingInBackground)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_UncachedScreenLoad200Objects(benchmark::State& state) {
+void UncachedScreenLoad200Objects(benchmark::State& state) {
     BusyGame busy;
+    if (!bench::Require(state, busy.problem.empty(), busy.problem)) return;
+    int64_t broken = 0;
+    bench::RowClock clock("uncached_screen_load_200_objects");
     for (auto _ : state) {
         ScreenKeeper keeper;
         keeper.InitializeScreenKeeper("\\Info\\screens.txt", nullptr, 0);
-        benchmark::DoNotOptimize(keeper.GetScreen("otherroom"));
-        state.PauseTiming();
+        GameObjectPtr screen = keeper.GetScreen("otherroom");
+        clock.Pause(state);
+        broken += !screen || bench::PicturedObjects(*screen) != kObjects + 1;
+        screen.reset();
         keeper.Release();
-        state.ResumeTiming();
+        clock.Resume(state);
     }
-    state.SetItemsProcessed(state.iterations() * 200);
-    ReportRatio(state);
+    clock.Stop(state);
+    if (!bench::Require(state, broken == 0, "every load with all its objects' pictures")) return;
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    bench::ReportRatio(state, clock, "memcpy_frame32");
 }
-BENCHMARK(BM_UncachedScreenLoad200Objects)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_BusyFrame(benchmark::State& state) {
+// What moves between two frames of the busy room.
+enum class Moving {
+    AllObjects, // every object shows its other animation frame
+    AllWhole,   // the same, the frame drawn whole as if nothing of the last one were known
+    OneObject,  // one object steps aside by a pixel
+    Nothing,    // a still screen
+};
+
+void BusyFrame(benchmark::State& state, Moving moving, const char* row) {
     BusyGame busy;
-    for (auto _ : state)
+    if (!bench::Require(state, busy.problem.empty(), busy.problem)) return;
+    busy.layer->draw();
+    GameObject& one = busy.Thing(kObjects / 2);
+    int16_t step = 1;
+    int64_t changedPixels = 0;
+    const int64_t framesBefore = busy.device.frames;
+    bench::RowClock clock(row);
+    for (auto _ : state) {
+        clock.Pause(state);
+        switch (moving) {
+        case Moving::AllObjects:
+            busy.NextAnimationFrame();
+            break;
+        case Moving::AllWhole:
+            busy.NextAnimationFrame();
+            busy.display.BackSurface(); // forgets what the last frame drew
+            break;
+        case Moving::OneObject:
+            one.xpos = static_cast<int16_t>(one.xpos + step);
+            step = static_cast<int16_t>(-step);
+            break;
+        case Moving::Nothing:
+            break;
+        }
+        clock.Resume(state);
         busy.layer->draw();
-    ReportRatio(state);
+        const platform::FrameArea& c = busy.device.lastChanged;
+        changedPixels += c.IsEmpty() ? 0 : int64_t{c.right - c.left} * (c.bottom - c.top);
+    }
+    clock.Stop(state);
+    const int64_t frames = busy.device.frames - framesBefore;
+    const double share = frames ? static_cast<double>(changedPixels) / (800.0 * 600.0 * frames) : 0;
+    // The frame changed as much as the row says: all of it, part of it, or nothing.
+    const bool asNamed =
+        frames == state.iterations() &&
+        (moving == Moving::Nothing                                    ? changedPixels == 0
+         : moving == Moving::AllObjects || moving == Moving::AllWhole ? share > 0.9
+                                                                      : share > 0 && share < 0.05);
+    if (!bench::Require(state, asNamed,
+                        "every frame drawn, changed as the row names it (changed share " +
+                            std::to_string(share) + ")"))
+        return;
+    char note[64];
+    std::snprintf(note, sizeof note, "%.1f%% of the frame changed", share * 100);
+    bench::ReportRatio(state, clock, "memcpy_frame32", note);
 }
-BENCHMARK(BM_BusyFrame)->UseRealTime();
+
+auto* const memcpyFrame32 = bench::FrameMemcpyRow(4);
+BENCHMARK(MouseActionTo200Objects)->Name("mouse_action_200_objects");
+BENCHMARK(MessageDownThreeLevelsAndUp)->Name("message_down_three_levels_and_up");
+BENCHMARK_CAPTURE(CachedScreenChange, plain, false)
+    ->Name("cached_screen_change")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CachedScreenChange, background, true)
+    ->Name("cached_screen_change_background_write")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(UncachedScreenLoad200Objects)
+    ->Name("uncached_screen_load_200_objects")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BusyFrame, all, Moving::AllObjects, "busy_frame_200_animating")
+    ->Name("busy_frame_200_animating");
+BENCHMARK_CAPTURE(BusyFrame, whole, Moving::AllWhole, "busy_frame_200_animating_drawn_whole")
+    ->Name("busy_frame_200_animating_drawn_whole");
+BENCHMARK_CAPTURE(BusyFrame, one, Moving::OneObject, "busy_frame_one_object_moving")
+    ->Name("busy_frame_one_object_moving");
+BENCHMARK_CAPTURE(BusyFrame, still, Moving::Nothing, "busy_frame_still")->Name("busy_frame_still");
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return cb::bench::Main(argc, argv); }

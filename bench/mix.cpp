@@ -39,13 +39,10 @@ std::vector<float> Tone(double seconds, int rate, int channels, double hz) {
 const std::string& EffectFile() {
     static const std::string path = [] {
         std::string dir = (std::filesystem::temp_directory_path() / "critterbet-bench-XXXXXX").string();
-        if (!::mkdtemp(dir.data())) std::abort();
+        if (!::mkdtemp(dir.data())) cb::bench::Abort("cannot make a temporary folder for the effect");
         std::string file = dir + "/effect.wma";
         const std::string error = cb::platform::EncodeSoundFile(file, Tone(2.0, 22050, 1, 660.0), 22050, 1);
-        if (!error.empty()) {
-            std::fprintf(stderr, "cannot write the effect: %s\n", error.c_str());
-            std::abort();
-        }
+        if (!error.empty()) cb::bench::Abort("cannot write the effect: " + error);
         std::atexit([] { std::filesystem::remove_all(std::filesystem::path(EffectFile()).parent_path()); });
         return file;
     }();
@@ -64,7 +61,8 @@ void DecodeWma(benchmark::State& state) {
     cb::bench::RowClock clock("decode_wma_2s");
     for (auto _ : state) {
         auto opened = cb::platform::DecodeSoundFile(file);
-        if (!opened.source) state.SkipWithError(opened.error.c_str());
+        if (!cb::bench::Require(state, opened.source != nullptr, "the effect decoded: " + opened.error))
+            break;
         benchmark::DoNotOptimize(opened.source);
     }
     const double seconds = clock.Stop(state);
@@ -77,6 +75,7 @@ void ReadBytes(benchmark::State& state) {
     for (auto _ : state) {
         std::ifstream in(file, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!cb::bench::Require(state, !bytes.empty(), "the effect's bytes read from " + file)) break;
         benchmark::DoNotOptimize(bytes.data());
     }
     cb::bench::ReportRatio(state, clock, "read_bytes");
@@ -94,6 +93,7 @@ void Mix8(benchmark::State& state) {
         voices.back()->SetBalance(i % 2 ? 1500 : -800);
     }
     std::vector<float> out(kBlock * kMixChannels);
+    float loudest = 0;
     cb::bench::RowClock clock("mix_8_voices_1s");
     for (auto _ : state) {
         for (auto& v : voices) {
@@ -104,8 +104,10 @@ void Mix8(benchmark::State& state) {
             mixer.Mix(out.data(), std::min(kBlock, kMixRate - done));
             benchmark::DoNotOptimize(out.data());
         }
+        loudest = std::max(loudest, std::abs(out[0]) + std::abs(out[out.size() / 2]));
     }
     const double seconds = clock.Stop(state);
+    if (!cb::bench::Require(state, loudest > 0, "the voices heard in the mix (it stayed silent)")) return;
     cb::bench::ReportRatio(state, clock, "memcpy_samples", Share(seconds / 1.0, "the 1 s of sound it mixes"));
 }
 
@@ -130,10 +132,4 @@ BENCHMARK(Mix8)->Name("mix_8_voices_1s")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return cb::bench::Main(argc, argv); }

@@ -146,10 +146,7 @@ struct Room {
     void SaveBmp(const platform::Picture& picture, const std::string& gamePath) {
         const std::string real = platform::NormalizePath(game.Full(gamePath));
         std::filesystem::create_directories(std::filesystem::path(real).parent_path());
-        if (!platform::Pictures().SaveBmp(picture, real)) {
-            std::fprintf(stderr, "cannot write %s\n", real.c_str());
-            std::exit(1);
-        }
+        if (!platform::Pictures().SaveBmp(picture, real)) cb::bench::Abort("cannot write " + real);
     }
 
     // The room loaded from the catalogue by a fresh screen keeper, as a screen change to it does.
@@ -172,20 +169,21 @@ Room* TheRoom = nullptr;
 
 void PlainReads(benchmark::State& state) {
     std::vector<char> buffer(1 << 16);
+    size_t read = 0;
     cb::bench::RowClock clock("plain_reads");
     for (auto _ : state) {
+        read = 0;
         for (const std::string& file : TheRoom->files) {
             const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0) {
-                state.SkipWithError("a generated file cannot be opened");
-                break;
-            }
-            while (::read(fd, buffer.data(), buffer.size()) > 0) {
-            }
+            if (fd < 0) break;
+            for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+                read += static_cast<size_t>(n);
             ::close(fd);
         }
         benchmark::DoNotOptimize(buffer.data());
     }
+    clock.Stop(state);
+    if (!cb::bench::Require(state, read == TheRoom->bytes, "every generated file read whole")) return;
     state.counters["files"] = static_cast<double>(TheRoom->files.size());
     cb::bench::ReportRatio(state, clock, "plain_reads",
                            std::to_string(TheRoom->bytes / 1024) + " KiB in " +
@@ -198,11 +196,9 @@ void RoomLoad(benchmark::State& state, bool firstVisit) {
         ScreenKeeper keeper;
         const bool whole = TheRoom->Whole(TheRoom->Load(keeper));
         keeper.Release();
-        if (!whole) {
-            state.SkipWithError("the room did not load whole");
-            return;
-        }
+        if (!cb::bench::Require(state, whole, "the room loaded whole, every object with its picture")) return;
     }
+    int64_t broken = 0;
     cb::bench::RowClock clock(firstVisit ? "room_load_first_visit" : "room_load_revisit");
     for (auto _ : state) {
         if (firstVisit) {
@@ -215,10 +211,13 @@ void RoomLoad(benchmark::State& state, bool firstVisit) {
         GameObjectPtr screen = TheRoom->Load(keeper);
         benchmark::DoNotOptimize(screen.get());
         clock.Pause(state);
+        broken += !TheRoom->Whole(screen);
         screen.reset();
         keeper.Release();
         clock.Resume(state);
     }
+    clock.Stop(state);
+    if (!cb::bench::Require(state, broken == 0, "every load of the room whole")) return;
     state.counters["files"] = static_cast<double>(TheRoom->files.size());
     cb::bench::ReportRatio(state, clock, "plain_reads");
 }
@@ -230,14 +229,9 @@ BENCHMARK_CAPTURE(RoomLoad, again, false)->Name("room_load_revisit")->Unit(bench
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    {
-        Room room;
-        TheRoom = &room;
-        benchmark::RunSpecifiedBenchmarks();
-        TheRoom = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    Room room;
+    TheRoom = &room;
+    const int status = cb::bench::Main(argc, argv);
+    TheRoom = nullptr;
+    return status;
 }

@@ -104,6 +104,24 @@ TEST_F(FileLayer, NoticesAFileDeletedBehindItsBack) {
     EXPECT_EQ(Files().ReadAllBytes(name), "back again");
 }
 
+TEST_F(FileLayer, AFolderPutBackInOtherCapitalsIsFoundWithEverythingBelowIt) {
+    dir.Write("Info/Screens/Hall1/Sub/Deep.txt", "deep");
+    const std::string deep = Game("\\Info\\Screens\\Hall1\\Sub\\Deep.txt");
+    const std::string object = Game("\\Info\\Screens\\Hall1\\Object.txt");
+    ASSERT_EQ(Files().ReadAllBytes(deep), "deep");
+    ASSERT_EQ(Files().ReadAllBytes(object), "hall object");
+    ASSERT_EQ(Files().ReadAllBytes(Game("\\Info\\Global\\Pics\\Sky.bmp")), "sky");
+    // The whole folder replaced by one spelled otherwise; asking for the folder finds it gone.
+    fs::remove_all(dir.path() + "/Info/Screens/Hall1");
+    dir.Write("Info/Screens/HALL1/SUB/DEEP.TXT", "deep again");
+    dir.Write("Info/Screens/HALL1/OBJECT.TXT", "object again");
+    EXPECT_TRUE(Files().DirectoryExists(Game("\\Info\\Screens\\Hall1")));
+    // Every name below it is looked for afresh; names elsewhere are kept.
+    EXPECT_EQ(Files().ReadAllBytes(deep), "deep again");
+    EXPECT_EQ(Files().ReadAllBytes(object), "object again");
+    EXPECT_EQ(Files().Resolve(Game("\\Info\\Global\\Pics\\Sky.bmp")), Game("/Info/Global/Pics/Sky.bmp"));
+}
+
 TEST_F(FileLayer, ResolvesANewFileIntoTheRealFolders) {
     EXPECT_EQ(Files().ResolveForWrite(Game("\\INFO\\screens\\hall1\\New.txt")),
               Game("/Info/Screens/Hall1/New.txt"));

@@ -163,6 +163,50 @@ TEST_F(FlowFixture, SavedGameRoundTripsAndSkipsTransientScreens) {
     next.Release();
 }
 
+TEST_F(FlowFixture, EachSaveHoldsTheScreensAsTheyAreThen) {
+    // Written at once and by the writer thread, which is handed the screens' kept text as it is.
+    std::string writtenAtOnce;
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "in the background" : "at once");
+        platform::Files().SetWritesInBackground(background);
+        DeleteFileIfExists(game.Full("\\userdata.txt"));
+        ScreenKeeper keeper;
+        auto save = [&] {
+            const bool saved = keeper.SaveGame("userdata.txt", background);
+            return platform::Files().FinishBackgroundWrites() && saved;
+        };
+        keeper.InitializeScreenKeeper("\\Info\\screens.txt", nullptr, 0);
+        auto lab = keeper.GetScreen("lab");
+        keeper.GetScreen("dogroom");
+        ASSERT_TRUE(save());
+        const std::string first = game.dir.Read("userdata.txt");
+        ASSERT_TRUE(first.starts_with("begin\r\nbegin\r\nlab\r\n")) << first;
+        if (background)
+            EXPECT_EQ(first, writtenAtOnce) << "the same file whoever writes it";
+        else
+            writtenAtOnce = first;
+        const std::string dogroom = first.substr(first.find("begin\r\ndogroom\r\n"));
+        ASSERT_TRUE(save());
+        EXPECT_EQ(game.dir.Read("userdata.txt"), first) << "nothing changed, nothing differs";
+
+        // A change in one screen between two saves: the second save has it, the other screen's record is as
+        // before.
+        auto door = *lab->Children().Find("door");
+        door->ProcessState("open");
+        door->xpos = 33;
+        ASSERT_TRUE(save());
+        const std::string second = game.dir.Read("userdata.txt");
+        EXPECT_NE(second.find("begin\r\ndoor\r\nopen\r\n33\r\n"), std::string::npos) << second;
+        EXPECT_TRUE(second.ends_with(dogroom));
+        // Unloaded to make room and saved again: still as it was left.
+        keeper.ReleaseScreen(lab);
+        ASSERT_TRUE(save());
+        EXPECT_EQ(game.dir.Read("userdata.txt"), second);
+        keeper.Release();
+        platform::Files().SetWritesInBackground(false);
+    }
+}
+
 TEST_F(FlowFixture, SavedGameCutShortKeepsTheWholeRecords) {
     game.Raw("userdata.txt",
              "begin\r\nbegin\r\nlab\r\nopen\r\n5\r\n6\r\nTrue\r\nend\r\nbegin\r\ndogroom\r\nopen\r\n1\r\n");

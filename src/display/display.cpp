@@ -12,6 +12,7 @@ using platform::kFrameWidth;
 
 void Display::CreateBackSurface(const platform::PixelMasks& masks) {
     back_ = Surface(kFrameWidth, kFrameHeight, masks);
+    composer_.Forget();
     scales_ = ReadPixelFormat(back_.Masks());
 }
 
@@ -86,21 +87,17 @@ void Display::RemoveOverlay(const Overlay* overlay) {
     overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), overlay), overlays_.end());
 }
 
-void Display::Present(bool unchanged) {
+void Display::Present(const Rect& changed) {
     if (path_ == DisplayPath::None) return;
     const int64_t now = overlays_.empty() ? 0 : platform::Time().NowMs();
     // One rectangle holding what every overlay covers now.
     Rect area{};
-    for (const Overlay* overlay : overlays_) {
-        const Rect part = Intersect(overlay->Area(now), back_.Bounds());
-        if (part.IsEmpty()) continue;
-        area = area.IsEmpty() ? part
-                              : Rect{std::min(area.left, part.left), std::min(area.top, part.top),
-                                     std::max(area.right, part.right), std::max(area.bottom, part.bottom)};
-    }
-    // An overlay on this frame or the last makes it differ from the last, whatever the game drew.
-    unchanged = unchanged && area.IsEmpty() && !overlaidLast_;
-    overlaidLast_ = !area.IsEmpty();
+    for (const Overlay* overlay : overlays_)
+        area = Union(area, Intersect(overlay->Area(now), back_.Bounds()));
+    // What the overlays cover now and what they covered last differ from the last frame, whatever the game
+    // drew.
+    const Rect shown = Intersect(Union(Union(changed, area), overlaidLast_), back_.Bounds());
+    overlaidLast_ = area;
     if (!area.IsEmpty()) {
         if (covered_.Width() != area.Width() || covered_.Height() != area.Height() ||
             covered_.Masks() != back_.Masks())
@@ -109,8 +106,14 @@ void Display::Present(bool unchanged) {
         for (const Overlay* overlay : overlays_)
             overlay->Draw(back_, now);
     }
-    device_.Present(platform::FrameView{back_.Row(0), back_.Width(), back_.Height(), back_.Pitch(),
-                                        back_.Masks(), unchanged});
+    const platform::FrameView view{back_.Row(0),
+                                   back_.Width(),
+                                   back_.Height(),
+                                   back_.Pitch(),
+                                   back_.Masks(),
+                                   shown.IsEmpty(),
+                                   platform::FrameArea{shown.left, shown.top, shown.right, shown.bottom}};
+    device_.Present(view);
     if (!area.IsEmpty()) Blit(back_, area.left, area.top, covered_, covered_.Bounds(), Keying::Opaque);
 }
 

@@ -2,6 +2,7 @@
 // onto, the program-wide transparent colour, and the presentation of each finished frame.
 #pragma once
 
+#include "display/compose.h"
 #include "display/pixelformat.h"
 #include "display/surface.h"
 #include "platform/display.h"
@@ -54,8 +55,20 @@ public:
     uint32_t ColorToPixel(Color color) const { return cb::ColorToPixel(scales_, color); }
 
     // The 800 x 600 surface a frame is drawn onto. It is never cleared: each frame draws over the last.
-    Surface& BackSurface() { return back_; }
+    // Drawing on it directly makes the next Compose draw its frame whole.
+    Surface& BackSurface() {
+        composer_.Forget();
+        return back_;
+    }
+    const Surface& BackSurface() const { return back_; }
     const platform::PixelMasks& Masks() const { return back_.Masks(); }
+
+    // Draws a frame's commands onto the back surface where they differ from the frame drawn before (taking
+    // them; commands is left empty). Returns the rectangle that may have changed: empty for a frame like the
+    // last, the whole frame for the first.
+    Rect Compose(DrawList& commands) { return composer_.Compose(commands, back_); }
+    // What the last Compose drew and where.
+    const FrameComposer& Composer() const { return composer_; }
 
     // A picture file in the back surface's format, its colour key set to ColorKey on the full-screen
     // path; null when the file cannot be read.
@@ -64,8 +77,10 @@ public:
 
     // Shows the back surface as it is now: once per frame, after every tree has drawn itself. An overlay
     // is drawn over it for the presentation only.
-    // unchanged: the caller knows the back surface holds what it held at the last presentation.
-    void Present(bool unchanged = false);
+    // changed: the part of the back surface that may differ from what it held at the last presentation
+    // (empty when the caller knows it holds the same); the device is told it, with the overlays' parts added.
+    void Present(const Rect& changed = kWholeFrame);
+    static constexpr Rect kWholeFrame{0, 0, platform::kFrameWidth, platform::kFrameHeight};
     // Overlays are drawn in the order they were added; each is drawn until it is removed.
     void AddOverlay(const Overlay* overlay);
     void RemoveOverlay(const Overlay* overlay);
@@ -85,8 +100,9 @@ private:
     PixelFormatScales scales_;
     Surface back_;
     std::vector<const Overlay*> overlays_;
-    Surface covered_;           // what the overlay covers, put back after the presentation
-    bool overlaidLast_ = false; // the last presentation had the overlay on it
+    FrameComposer composer_;
+    Surface covered_;   // what the overlay covers, put back after the presentation
+    Rect overlaidLast_; // the part the overlays covered at the last presentation
 };
 
 } // namespace cb

@@ -13,7 +13,7 @@ constexpr uint32_t kOutside = 0xFFFFFFFFu;
 // The row loops are kept free of aliasing and branches so the compiler turns them into vector
 // compares and blends; the key test picks between the destination's and the source's pixel.
 template <typename Pixel>
-inline void KeyedRowLoop(Pixel *__restrict dst, const Pixel *__restrict src, int count, Pixel key) {
+inline void KeyedRowLoop(Pixel* __restrict dst, const Pixel* __restrict src, int count, Pixel key) {
     for (int i = 0; i < count; ++i) {
         const Pixel s = src[i];
         dst[i] = s == key ? dst[i] : s;
@@ -28,33 +28,54 @@ inline void KeyedRowLoop(Pixel *__restrict dst, const Pixel *__restrict src, int
 #define CB_ROW_CLONES
 #endif
 
-CB_ROW_CLONES void KeyedRow(uint32_t *dst, const uint32_t *src, int count, uint32_t key) {
+CB_ROW_CLONES void KeyedRow(uint32_t* dst, const uint32_t* src, int count, uint32_t key) {
     KeyedRowLoop(dst, src, count, key);
 }
-CB_ROW_CLONES void KeyedRow(uint16_t *dst, const uint16_t *src, int count, uint16_t key) {
+CB_ROW_CLONES void KeyedRow(uint16_t* dst, const uint16_t* src, int count, uint16_t key) {
     KeyedRowLoop(dst, src, count, key);
 }
 
-template <typename Pixel> void FillRow(Pixel *dst, int count, Pixel value) {
-    std::fill_n(dst, count, value);
-}
+template <typename Pixel> void FillRow(Pixel* dst, int count, Pixel value) { std::fill_n(dst, count, value); }
 
-template <typename Pixel> Pixel *RowAt(Surface &surface, int x, int y) {
-    return reinterpret_cast<Pixel *>(surface.Row(y)) + x;
+template <typename Pixel> Pixel* RowAt(Surface& surface, int x, int y) {
+    return reinterpret_cast<Pixel*>(surface.Row(y)) + x;
 }
-template <typename Pixel> const Pixel *RowAt(const Surface &surface, int x, int y) {
-    return reinterpret_cast<const Pixel *>(surface.Row(y)) + x;
+template <typename Pixel> const Pixel* RowAt(const Surface& surface, int x, int y) {
+    return reinterpret_cast<const Pixel*>(surface.Row(y)) + x;
 }
 
 template <typename Pixel>
-void CopyRect(Surface &dst, int dx, int dy, const Surface &src, int sx, int sy, int width, int height,
+void CopyRect(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int width, int height,
               bool keyed, uint32_t key) {
     if (keyed) {
         const Pixel k = static_cast<Pixel>(key);
         // A key wider than the pixel can never match: copy opaquely.
         if (static_cast<uint32_t>(k) == key) {
-            for (int row = 0; row < height; ++row)
-                KeyedRow(RowAt<Pixel>(dst, dx, dy + row), RowAt<Pixel>(src, sx, sy + row), width, k);
+            const Surface::TileRuns runs = src.KeyTileRuns();
+            const size_t tilesPerRow = src.TilesPerRow();
+            constexpr size_t kTile = Surface::kKeyTile;
+            for (int row = 0; row < height; ++row) {
+                Pixel* to = RowAt<Pixel>(dst, dx, dy + row);
+                const Pixel* from = RowAt<Pixel>(src, sx, sy + row);
+                if (!runs.runs) {
+                    KeyedRow(to, from, width, k);
+                    continue;
+                }
+                // Runs of tiles alike: all key skipped, free of it copied, mixed compared.
+                // A figure's frame in a wide sheet starts far into the row: its first run is looked up.
+                const Surface::TileRun* run = runs.runs + runs.rows[sy + row] +
+                                              runs.runOfTile[static_cast<size_t>(sy + row) * tilesPerRow +
+                                                             static_cast<size_t>(sx) / kTile];
+                const Surface::TileRun* last = runs.runs + runs.rows[sy + row + 1];
+                for (; run != last && run->begin < sx + width; ++run) {
+                    const int begin = std::max(run->begin, sx), end = std::min(run->end, sx + width);
+                    if (run->kind == Surface::KeyTile::NoKey)
+                        std::memcpy(to + (begin - sx), from + (begin - sx),
+                                    static_cast<size_t>(end - begin) * sizeof(Pixel));
+                    else if (run->kind == Surface::KeyTile::Mixed)
+                        KeyedRow(to + (begin - sx), from + (begin - sx), end - begin, k);
+                }
+            }
             return;
         }
     }
@@ -65,17 +86,114 @@ void CopyRect(Surface &dst, int dx, int dy, const Surface &src, int sx, int sy, 
 
 } // namespace
 
-Rect Intersect(const Rect &a, const Rect &b) {
+Rect Intersect(const Rect& a, const Rect& b) {
     return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                 std::min(a.bottom, b.bottom)};
 }
 
-Surface::Surface(int width, int height, const platform::PixelMasks &masks)
+Surface::Surface(int width, int height, const platform::PixelMasks& masks)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), masks_(masks),
       scales_(ReadPixelFormat(masks)) {
     if (masks_.bitsPerPixel != 16) masks_.bitsPerPixel = 32;
     pitch_ = static_cast<size_t>(width_) * static_cast<size_t>(BytesPerPixel());
     pixels_.assign(pitch_ * static_cast<size_t>(height_), std::byte{0});
+}
+
+namespace {
+template <typename Pixel>
+void FindKeyTiles(const Surface& surface, Pixel key, std::vector<Surface::KeyTile>& tiles) {
+    const size_t perRow = surface.TilesPerRow();
+    tiles.assign(perRow * static_cast<size_t>(surface.Height()), Surface::KeyTile::Mixed);
+    for (int y = 0; y < surface.Height(); ++y) {
+        const Pixel* row = RowAt<Pixel>(surface, 0, y);
+        for (size_t t = 0; t < perRow; ++t) {
+            const int begin = static_cast<int>(t) * Surface::kKeyTile;
+            const int end = std::min(surface.Width(), begin + Surface::kKeyTile);
+            int keyed = 0;
+            for (int x = begin; x < end; ++x)
+                keyed += row[x] == key;
+            tiles[static_cast<size_t>(y) * perRow + t] = keyed == 0             ? Surface::KeyTile::NoKey
+                                                         : keyed == end - begin ? Surface::KeyTile::AllKey
+                                                                                : Surface::KeyTile::Mixed;
+        }
+    }
+}
+} // namespace
+
+void Surface::SetColorKey(std::optional<uint32_t> key) {
+    colorKey_ = key;
+    ForgetKeyTiles();
+    if (!key) return;
+    const Surface& self = *this; // reads the rows without forgetting what is found
+    if (BytesPerPixel() == 2) {
+        // A key wider than the pixel never matches: a keyed blit copies plainly without asking.
+        if (*key <= 0xFFFFu) FindKeyTiles<uint16_t>(self, static_cast<uint16_t>(*key), keyTiles_);
+    } else {
+        FindKeyTiles<uint32_t>(self, *key, keyTiles_);
+    }
+    if (keyTiles_.empty()) return;
+    const size_t perRow = TilesPerRow();
+    tileRunRows_.assign(static_cast<size_t>(height_) + 1, 0);
+    runOfTile_.assign(keyTiles_.size(), 0);
+    for (int y = 0; y < height_; ++y) {
+        const size_t rowStart = tileRuns_.size();
+        tileRunRows_[static_cast<size_t>(y)] = static_cast<uint32_t>(rowStart);
+        const KeyTile* tiles = KeyTiles(y);
+        for (size_t t = 0; t < perRow; ++t) {
+            const int begin = static_cast<int>(t) * kKeyTile, end = std::min(width_, begin + kKeyTile);
+            if (t > 0 && tileRuns_.back().kind == tiles[t])
+                tileRuns_.back().end = end;
+            else
+                tileRuns_.push_back(TileRun{begin, end, tiles[t]});
+            runOfTile_[static_cast<size_t>(y) * perRow + t] =
+                static_cast<uint32_t>(tileRuns_.size() - 1 - rowStart);
+        }
+    }
+    tileRunRows_.back() = static_cast<uint32_t>(tileRuns_.size());
+}
+
+Rect Surface::SolidPart(const Rect& part) const {
+    if (keyTiles_.empty()) return {};
+    for (const auto& [asked, solid] : solidParts_)
+        if (asked == part) return solid;
+    // The tiles wholly inside the part, then the largest rectangle of solid ones: row by row, how many solid
+    // tiles stand above each column, and the largest rectangle under that skyline.
+    const Rect p = Intersect(part, Bounds());
+    const int first = (p.left + kKeyTile - 1) / kKeyTile;
+    int last = p.right / kKeyTile; // one past
+    if (p.right == width_) last = static_cast<int>(TilesPerRow());
+    Rect best{};
+    int64_t bestArea = 0;
+    if (!p.IsEmpty() && last > first) {
+        std::vector<int> height(static_cast<size_t>(last - first), 0);
+        std::vector<int> stack;
+        for (int y = p.top; y < p.bottom; ++y) {
+            const KeyTile* tiles = KeyTiles(y);
+            for (int c = first; c < last; ++c)
+                height[static_cast<size_t>(c - first)] =
+                    tiles[c] == KeyTile::NoKey ? height[static_cast<size_t>(c - first)] + 1 : 0;
+            stack.clear();
+            for (int c = first; c <= last; ++c) {
+                const int h = c < last ? height[static_cast<size_t>(c - first)] : 0;
+                while (!stack.empty() && height[static_cast<size_t>(stack.back() - first)] >= h) {
+                    const int top = height[static_cast<size_t>(stack.back() - first)];
+                    stack.pop_back();
+                    const int from = stack.empty() ? first : stack.back() + 1;
+                    const Rect r{from * kKeyTile, y + 1 - top, std::min(c * kKeyTile, width_), y + 1};
+                    const int64_t area = int64_t{r.Width()} * r.Height();
+                    if (top > 0 && area > bestArea) {
+                        best = r;
+                        bestArea = area;
+                    }
+                }
+                stack.push_back(c);
+            }
+        }
+    }
+    // A picture is asked about its few frames; a cache grown past them is started again.
+    if (solidParts_.size() >= 64) solidParts_.clear();
+    solidParts_.emplace_back(part, best);
+    return best;
 }
 
 uint32_t Surface::PixelAt(int x, int y) const {
@@ -89,11 +207,9 @@ uint32_t Surface::ColorAt(int x, int y) const {
     return PixelToColor(scales_, PixelAt(x, y));
 }
 
-void Surface::SetPixel(int x, int y, uint32_t pixel) {
-    Fill(Rect{x, y, x + 1, y + 1}, pixel);
-}
+void Surface::SetPixel(int x, int y, uint32_t pixel) { Fill(Rect{x, y, x + 1, y + 1}, pixel); }
 
-void Surface::Fill(const Rect &rect, uint32_t pixel) {
+void Surface::Fill(const Rect& rect, uint32_t pixel) {
     const Rect r = Intersect(rect, Bounds());
     if (r.IsEmpty()) return;
     for (int y = r.top; y < r.bottom; ++y) {
@@ -130,7 +246,7 @@ template <typename Pixel> void ConvertRows(Surface& surface, const platform::Pic
 
 } // namespace
 
-Surface Surface::FromPicture(const platform::Picture &picture, const platform::PixelMasks &masks) {
+Surface Surface::FromPicture(const platform::Picture& picture, const platform::PixelMasks& masks) {
     const bool whole = picture.width > 0 && picture.height > 0 &&
                        picture.pixels.size() >= static_cast<size_t>(picture.width) * picture.height;
     Surface surface(whole ? picture.width : 0, whole ? picture.height : 0, masks);
@@ -151,7 +267,7 @@ Surface Surface::FromPicture(const platform::Picture &picture, const platform::P
     return surface;
 }
 
-Rect Blit(Surface &dst, int x, int y, const Surface &src, const Rect &srcRect, Keying keying) {
+Rect Blit(Surface& dst, int x, int y, const Surface& src, const Rect& srcRect, Keying keying) {
     if (dst.Masks() != src.Masks()) return {};
     // Cut to the source, moving the destination corner along, then cut to the destination, moving the
     // source corner along. 64-bit sums keep far-away coordinates from wrapping.
@@ -185,7 +301,7 @@ Rect Blit(Surface &dst, int x, int y, const Surface &src, const Rect &srcRect, K
     return drawn;
 }
 
-Rect StretchPixel(Surface &dst, const Rect &dstRect, const Surface &src, int srcX, int srcY, Keying keying) {
+Rect StretchPixel(Surface& dst, const Rect& dstRect, const Surface& src, int srcX, int srcY, Keying keying) {
     if (dst.Masks() != src.Masks()) return {};
     if (srcX < 0 || srcY < 0 || srcX >= src.Width() || srcY >= src.Height()) return {};
     const uint32_t pixel = src.PixelAt(srcX, srcY);
@@ -196,8 +312,8 @@ Rect StretchPixel(Surface &dst, const Rect &dstRect, const Surface &src, int src
     return drawn;
 }
 
-std::shared_ptr<Surface> LoadPictureFile(std::string_view path, const platform::PixelMasks &masks,
-                                         platform::PictureFault *fault) {
+std::shared_ptr<Surface> LoadPictureFile(std::string_view path, const platform::PixelMasks& masks,
+                                         platform::PictureFault* fault) {
     std::optional<platform::Picture> picture = platform::Pictures().Load(path, fault);
     if (!picture || picture->width <= 0 || picture->height <= 0) return nullptr;
     return std::make_shared<Surface>(Surface::FromPicture(*picture, masks));

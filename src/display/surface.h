@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cb {
@@ -27,28 +28,32 @@ struct Rect {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
-    bool operator==(const Rect &) const = default;
+    bool operator==(const Rect&) const = default;
 };
 
 // The part two rectangles share (empty when none).
-Rect Intersect(const Rect &a, const Rect &b);
+Rect Intersect(const Rect& a, const Rect& b);
 
 class Surface {
 public:
     Surface() = default;
     // A surface of width x height in the given layout, every pixel 0 (black).
-    Surface(int width, int height, const platform::PixelMasks &masks);
+    Surface(int width, int height, const platform::PixelMasks& masks);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
     int BytesPerPixel() const { return masks_.bitsPerPixel / 8; }
     size_t Pitch() const { return pitch_; }
-    const platform::PixelMasks &Masks() const { return masks_; }
-    const PixelFormatScales &Scales() const { return scales_; }
+    const platform::PixelMasks& Masks() const { return masks_; }
+    const PixelFormatScales& Scales() const { return scales_; }
     Rect Bounds() const { return Rect{0, 0, width_, height_}; }
 
-    std::byte *Row(int y) { return pixels_.data() + static_cast<size_t>(y) * pitch_; }
-    const std::byte *Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * pitch_; }
+    // A row to write: where the colour key lies is no longer known.
+    std::byte* Row(int y) {
+        if (!keyTiles_.empty()) ForgetKeyTiles();
+        return pixels_.data() + static_cast<size_t>(y) * pitch_;
+    }
+    const std::byte* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * pitch_; }
 
     // The raw pixel at (x, y); a point outside the surface reads as 0xFFFFFFFF, which no pixel of a
     // 16-bit surface or a converted picture ever equals.
@@ -57,16 +62,50 @@ public:
     uint32_t ColorAt(int x, int y) const;
     void SetPixel(int x, int y, uint32_t pixel);
     // Fills the part of rect that lies on the surface.
-    void Fill(const Rect &rect, uint32_t pixel);
+    void Fill(const Rect& rect, uint32_t pixel);
     uint32_t ToPixel(Color color) const { return ColorToPixel(scales_, color); }
 
     // The source colour key: blits that ask for it skip source pixels of this value.
-    const std::optional<uint32_t> &ColorKey() const { return colorKey_; }
-    void SetColorKey(std::optional<uint32_t> key) { colorKey_ = key; }
+    const std::optional<uint32_t>& ColorKey() const { return colorKey_; }
+    // Sets the key and notes where it lies, tile by tile of each row, so a keyed blit skips what is all key
+    // (the margins around a figure), copies plainly what holds none (a backdrop, the inside of a figure) and
+    // compares pixel by pixel only where both meet.
+    void SetColorKey(std::optional<uint32_t> key);
+
+    // Each row is cut into tiles of kKeyTile pixels (the last one shorter), each all key, free of it, or
+    // mixed.
+    static constexpr int kKeyTile = 32;
+    enum class KeyTile : uint8_t { AllKey, NoKey, Mixed };
+    // The tiles of row y, left to right; nullptr when not known (no key, or the pixels changed since it was
+    // set).
+    const KeyTile* KeyTiles(int y) const {
+        return keyTiles_.empty() ? nullptr : keyTiles_.data() + static_cast<size_t>(y) * TilesPerRow();
+    }
+    size_t TilesPerRow() const { return (static_cast<size_t>(width_) + kKeyTile - 1) / kKeyTile; }
+    // Neighbouring tiles alike, joined: row y's runs, left to right and end to end, are runs[rows[y]] up to
+    // runs[rows[y + 1]] (runs is nullptr when the tiles are not known).
+    struct TileRun {
+        int begin = 0; // pixels
+        int end = 0;
+        KeyTile kind = KeyTile::Mixed;
+    };
+    struct TileRuns {
+        const TileRun* runs;
+        const uint32_t* rows;
+        const uint32_t*
+            runOfTile; // for each tile of each row, the run holding it, counted from the row's first
+    };
+    TileRuns KeyTileRuns() const {
+        return keyTiles_.empty() ? TileRuns{nullptr, nullptr, nullptr}
+                                 : TileRuns{tileRuns_.data(), tileRunRows_.data(), runOfTile_.data()};
+    }
+    // The largest rectangle inside part (cut to the surface) that is made of tiles free of the key: drawn
+    // keyed, it covers every pixel under it. Empty when none, or when the tiles are not known.
+    Rect SolidPart(const Rect& part) const;
 
     // A picture (0xAARRGGBB pixels, alpha ignored) converted to masks with the same whole-number
     // scaling as ColorToPixel, so the transparent colour of the file becomes exactly the key.
-    static Surface FromPicture(const platform::Picture &picture, const platform::PixelMasks &masks);
+    static Surface FromPicture(const platform::Picture& picture, const platform::PixelMasks& masks);
 
 private:
     int width_ = 0;
@@ -76,6 +115,20 @@ private:
     PixelFormatScales scales_;
     std::optional<uint32_t> colorKey_;
     std::vector<std::byte> pixels_;
+    void ForgetKeyTiles() {
+        keyTiles_.clear();
+        tileRuns_.clear();
+        tileRunRows_.clear();
+        runOfTile_.clear();
+        solidParts_.clear();
+    }
+
+    std::vector<KeyTile> keyTiles_; // TilesPerRow() a row; empty when not known
+    std::vector<TileRun> tileRuns_;
+    std::vector<uint32_t> tileRunRows_;
+    std::vector<uint32_t> runOfTile_;
+    // SolidPart's answers, by the part asked about: a figure's frames are asked about every frame drawn.
+    mutable std::vector<std::pair<Rect, Rect>> solidParts_;
 };
 
 enum class Keying {
@@ -87,16 +140,16 @@ enum class Keying {
 // src, then to dst; wherever an edge is cut the other side's edge moves by the same amount, so what is
 // drawn is always the matching part. Returns the destination rectangle drawn (empty when nothing was).
 // src and dst must have the same layout; a blit between different layouts draws nothing.
-Rect Blit(Surface &dst, int x, int y, const Surface &src, const Rect &srcRect, Keying keying);
+Rect Blit(Surface& dst, int x, int y, const Surface& src, const Rect& srcRect, Keying keying);
 
 // Covers dstRect (cut to dst) with src's single pixel (srcX, srcY), stretched; nothing is drawn when
 // that pixel is outside src, or is the source's colour key and keying asks for it. Returns the
 // destination rectangle drawn.
-Rect StretchPixel(Surface &dst, const Rect &dstRect, const Surface &src, int srcX, int srcY, Keying keying);
+Rect StretchPixel(Surface& dst, const Rect& dstRect, const Surface& src, int srcX, int srcY, Keying keying);
 
 // A picture file loaded through the platform and converted to masks, with no colour key; null when the
 // file is missing or not a picture.
-std::shared_ptr<Surface> LoadPictureFile(std::string_view path, const platform::PixelMasks &masks,
-                                         platform::PictureFault *fault = nullptr);
+std::shared_ptr<Surface> LoadPictureFile(std::string_view path, const platform::PixelMasks& masks,
+                                         platform::PictureFault* fault = nullptr);
 
 } // namespace cb

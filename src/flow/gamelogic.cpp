@@ -74,21 +74,13 @@ void GameLogicLayer::draw() {
     }
     if (!m_ptrCurrentScreen || !ActiveDisplay) return;
     const bool toolsShown = IEquals(m_strToolsState, "on") && m_ptrToolsScreen;
-    // A frame that would draw exactly what the last one drew (a still screen) is not drawn again.
-    m_drawSignature.clear();
-    m_ptrCurrentScreen->AppendDrawSignature(m_drawSignature, 0, 0);
-    if (toolsShown) m_ptrToolsScreen->AppendDrawSignature(m_drawSignature, 0, 0);
-    if (m_ptrCursorsScreen) m_ptrCursorsScreen->AppendDrawSignature(m_drawSignature, 0, 0);
-    const bool unchanged = m_bDrawnBefore && m_drawSignature == m_lastDrawSignature;
-    if (!unchanged) {
-        Surface& back = ActiveDisplay->BackSurface();
-        m_ptrCurrentScreen->RefreshDirectXDD(back, 0, 0);
-        if (toolsShown) m_ptrToolsScreen->RefreshDirectXDD(back, 0, 0);
-        if (m_ptrCursorsScreen) m_ptrCursorsScreen->RefreshDirectXDD(back, 0, 0);
-        m_lastDrawSignature.swap(m_drawSignature);
-        m_bDrawnBefore = true;
-    }
-    ActiveDisplay->Present(unchanged);
+    // The three trees say what they draw; the display draws only where that differs from the last frame (a
+    // still screen draws nothing) and tells the device where the frame changed.
+    m_frame.clear();
+    m_ptrCurrentScreen->CollectDrawing(m_frame, 0, 0);
+    if (toolsShown) m_ptrToolsScreen->CollectDrawing(m_frame, 0, 0);
+    if (m_ptrCursorsScreen) m_ptrCursorsScreen->CollectDrawing(m_frame, 0, 0);
+    ActiveDisplay->Present(ActiveDisplay->Compose(m_frame));
 }
 
 void GameLogicLayer::SetToolsState(const std::string& state) {

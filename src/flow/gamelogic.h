@@ -2,6 +2,7 @@
 // cursors, tools, subgames, music and help hints.
 #pragma once
 
+#include "display/compose.h"
 #include "flow/screenkeeper.h"
 #include "objects/gameobject.h"
 
@@ -108,10 +109,7 @@ private:
     bool m_bFloorDone = false;
     int32_t m_nDrawTimerID = 0;
     int32_t m_hTargetDC = 0;
-    // What the last frame drew, to skip drawing a frame that would be the same.
-    std::vector<uint64_t> m_drawSignature;
-    std::vector<uint64_t> m_lastDrawSignature;
-    bool m_bDrawnBefore = false;
+    DrawList m_frame; // the next frame's drawing, kept to reuse its storage
 };
 
 // The game's logic layer while a game runs.

@@ -178,7 +178,14 @@ bool ScreenKeeper::SaveGame(const std::string& fileName, bool inBackground) {
         if (IContains(name, "shooter") || IContains(name, "square") || IContains(name, "cursors") ||
             IContains(name, "tutorial"))
             continue;
-        entry.value->SaveToFile(*file);
+        SavedText& saved = m_savedText[entry.key];
+        if (!saved.text || saved.from.lock() != entry.value) {
+            std::string text;
+            entry.value->AppendText(text);
+            saved.text = std::make_shared<const std::string>(std::move(text));
+            saved.from = entry.value;
+        }
+        file->WriteShared(saved.text);
     }
     file->WriteLine("end");
     // The file replaces the old one only now, whole: a crash before this leaves the last save intact.
@@ -220,6 +227,7 @@ void ScreenKeeper::Release() {
     m_cScreenInfo.Clear();
     m_cScreenCache.Clear();
     m_cMementos.Clear();
+    m_savedText.clear();
     m_ptrLogicLayer.reset();
 }
 

@@ -66,11 +66,11 @@ void PointSystemObject::Change(const std::vector<std::string>& tokens, int sign)
     }
 }
 
-void shootingStar::RefreshDirectXDD(Surface& target, int16_t offsetX, int16_t offsetY) {
+void shootingStar::CollectDrawing(DrawList& list, int16_t offsetX, int16_t offsetY) {
     // Drift on both display paths alike, so a space scene looks the same whichever one runs.
     int32_t moved = xpos + 20;
     xpos = static_cast<int16_t>(std::min<int32_t>(moved, std::numeric_limits<int16_t>::max()));
-    GameObject::RefreshDirectXDD(target, offsetX, offsetY);
+    GameObject::CollectDrawing(list, offsetX, offsetY);
 }
 
 } // namespace cb

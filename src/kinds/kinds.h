@@ -32,7 +32,7 @@ private:
 // Drifts 20 pixels to the right every time it is drawn.
 class shootingStar : public GameObject {
 public:
-    void RefreshDirectXDD(Surface& target, int16_t offsetX, int16_t offsetY) override;
+    void CollectDrawing(DrawList& list, int16_t offsetX, int16_t offsetY) override;
     bool ChangesWhenDrawn() const override { return true; }
 };
 

@@ -82,67 +82,43 @@ void GameObject::LoadPicture() {
 }
 
 void GameObject::RefreshDirectXDD(Surface& target, int16_t offsetX, int16_t offsetY) {
+    DrawList list;
+    CollectDrawing(list, offsetX, offsetY);
+    DrawAll(list, target);
+}
+
+void GameObject::CollectDrawing(DrawList& list, int16_t offsetX, int16_t offsetY) {
     if (!Visible) return;
     if (m_ptrPictureDD && !IsNothing(PictureName) && !PictureName.empty()) {
         const bool windowPath = ActiveDisplay && ActiveDisplay->Path() == DisplayPath::Window;
         const Rect screen{0, 0, kScreenWidth, kScreenHeight};
+        // Each frame of the object is told from the others and from every other object's.
+        uint64_t key = Serial << 16;
         for (const auto& frame : m_colCurrentFrames) {
-            Rect dst{ResolvePlacement(frame->ScreenX, xpos) + offsetX,
-                     ResolvePlacement(frame->ScreenY, ypos) + offsetY, 0, 0};
-            dst.right = dst.left + frame->width;
-            dst.bottom = dst.top + frame->height;
-            Rect src{frame->textureX, frame->textureY, frame->textureX + frame->width,
-                     frame->textureY + frame->height};
-            if (windowPath) {
-                Blit(target, dst.left, dst.top, *m_ptrPictureDD, src, Keying::Opaque);
-                continue;
+            const int left = ResolvePlacement(frame->ScreenX, xpos) + offsetX;
+            const int top = ResolvePlacement(frame->ScreenY, ypos) + offsetY;
+            const Rect source{frame->textureX, frame->textureY, frame->textureX + frame->width,
+                              frame->textureY + frame->height};
+            // The window path copies every frame plainly; the full-screen path skips the transparent colour
+            // and covers a virtual frame with the picture's first pixel.
+            if (frame->IsVirt && !windowPath) {
+                AddStretchedPixel(list, m_ptrPictureDD, 0, 0,
+                                  Rect{left, top, left + frame->width, top + frame->height},
+                                  Keying::SourceKey, screen, key++);
+            } else {
+                AddBlit(list, m_ptrPictureDD, left, top, source,
+                        windowPath ? Keying::Opaque : Keying::SourceKey, screen, key++);
             }
-            // Cut to the screen, moving the source edge with the destination edge.
-            if (dst.left < screen.left) src.left += screen.left - dst.left, dst.left = screen.left;
-            if (dst.right > screen.right) src.right -= dst.right - screen.right, dst.right = screen.right;
-            if (dst.top < screen.top) src.top += screen.top - dst.top, dst.top = screen.top;
-            if (dst.bottom > screen.bottom)
-                src.bottom -= dst.bottom - screen.bottom, dst.bottom = screen.bottom;
-            if (dst.IsEmpty() || src.IsEmpty()) continue;
-            if (frame->IsVirt)
-                StretchPixel(target, dst, *m_ptrPictureDD, 0, 0, Keying::SourceKey);
-            else
-                Blit(target, dst.left, dst.top, *m_ptrPictureDD, src, Keying::SourceKey);
         }
     }
-    for (const GameObjectPtr& child : m_children.Values())
-        if (child->Visible) child->RefreshDirectXDD(target, xpos, ypos);
+    // Collecting changes no tree (a kind's step moves only itself), so the children are walked in place.
+    for (const auto& child : m_children)
+        if (child.value->Visible) child.value->CollectDrawing(list, xpos, ypos);
 }
 
 uint64_t GameObject::NextSerial() {
     static uint64_t next = 0;
     return ++next;
-}
-
-void GameObject::AppendDrawSignature(std::vector<uint64_t>& signature, int16_t offsetX,
-                                     int16_t offsetY) const {
-    if (!Visible) return;
-    auto pack = [](int16_t a, int16_t b, int16_t c, int16_t d) {
-        return uint64_t{static_cast<uint16_t>(a)} | uint64_t{static_cast<uint16_t>(b)} << 16 |
-               uint64_t{static_cast<uint16_t>(c)} << 32 | uint64_t{static_cast<uint16_t>(d)} << 48;
-    };
-    // The serial, not the address: an object made where a released one was is a different object. Its
-    // picture and frames it holds for as long as it lives, so their addresses are its own.
-    signature.push_back(Serial);
-    signature.push_back(pack(xpos, ypos, offsetX, offsetY));
-    if (ChangesWhenDrawn()) {
-        // Never equal to an earlier frame's: it moves whenever it is drawn.
-        static uint64_t drawn = 0;
-        signature.push_back(++drawn);
-    }
-    if (m_ptrPictureDD && !IsNothing(PictureName) && !PictureName.empty()) {
-        signature.push_back(reinterpret_cast<uintptr_t>(m_ptrPictureDD.get()));
-        signature.push_back(m_colCurrentFrames.size());
-        for (const auto& frame : m_colCurrentFrames)
-            signature.push_back(reinterpret_cast<uintptr_t>(frame.get()));
-    }
-    for (const auto& entry : m_children)
-        if (entry.value->Visible) entry.value->AppendDrawSignature(signature, xpos, ypos);
 }
 
 } // namespace cb

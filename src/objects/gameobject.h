@@ -25,6 +25,8 @@ class DShowObj;
 class SoundState;
 class ScriptState;
 class Surface;
+struct DrawCommand;
+using DrawList = std::vector<DrawCommand>;
 struct PuzzlePieceMemento;
 struct GameObjectMemento;
 
@@ -119,11 +121,11 @@ public:
     std::string GetRegionAt(int16_t x, int16_t y);
 
     // Drawing: the object and its visible children onto the target, offset by the parent's origin.
-    virtual void RefreshDirectXDD(Surface& target, int16_t offsetX, int16_t offsetY);
-    // What RefreshDirectXDD with these offsets would draw, as numbers: each visible object, its position,
-    // its picture and its current frames, in drawing order. Pictures never change once loaded, so two equal
-    // signatures draw the same pixels, and a frame equal to the last one need not be drawn again.
-    void AppendDrawSignature(std::vector<uint64_t>& signature, int16_t offsetX, int16_t offsetY) const;
+    void RefreshDirectXDD(Surface& target, int16_t offsetX, int16_t offsetY);
+    // What RefreshDirectXDD draws, as commands added to list in drawing order, for a frame to draw only what
+    // changed. A kind whose drawing changes it (a step each time it is drawn) takes that step here: once per
+    // frame, whether or not its pixels end up drawn again.
+    virtual void CollectDrawing(DrawList& list, int16_t offsetX, int16_t offsetY);
     // True for a kind whose drawing itself changes it (it moves a step each time it is drawn).
     virtual bool ChangesWhenDrawn() const { return false; }
     // A number no other object of this run has, not even one made later at the same address.

@@ -14,14 +14,21 @@ constexpr int kMaxDepth = 64;
 } // namespace
 
 void GameObjectMemento::SaveToFile(TextStream& savedFile) const {
-    savedFile.WriteLine("begin");
-    savedFile.WriteLine(m_strObjectName);
-    savedFile.WriteLine(m_strCurrentState);
-    savedFile.WriteLine(IntToText(m_nCurrentX));
-    savedFile.WriteLine(IntToText(m_nCurrentY));
-    savedFile.WriteLine(BoolToText(m_bIsVisible));
-    for (const auto& child : m_ptrMementoChildren) child.value->SaveToFile(savedFile);
-    savedFile.WriteLine("end");
+    std::string text;
+    AppendText(text);
+    savedFile.Write(text);
+}
+
+void GameObjectMemento::AppendText(std::string& text) const {
+    text.append("begin\r\n");
+    text.append(m_strObjectName).append("\r\n");
+    text.append(m_strCurrentState).append("\r\n");
+    text.append(IntToText(m_nCurrentX)).append("\r\n");
+    text.append(IntToText(m_nCurrentY)).append("\r\n");
+    text.append(BoolToText(m_bIsVisible)).append("\r\n");
+    for (const auto& child : m_ptrMementoChildren)
+        child.value->AppendText(text);
+    text.append("end\r\n");
 }
 
 bool GameObjectMemento::LoadFromFile(TextStream& savedFile, int depth) {

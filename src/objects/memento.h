@@ -20,6 +20,8 @@ struct GameObjectMemento {
 
     // Writes "begin", name, state, x, y, visibility, the children's records and "end".
     void SaveToFile(TextStream& savedFile) const;
+    // The same lines, each ending in CR LF, added to text.
+    void AppendText(std::string& text) const;
     // Reads a record whose "begin" line has been read. False when the file ended before the record's "end"
     // (what was read is kept).
     bool LoadFromFile(TextStream& savedFile, int depth = 0);

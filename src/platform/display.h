@@ -34,6 +34,17 @@ inline constexpr PixelMasks kRgb555{0x7C00u, 0x03E0u, 0x001Fu, 16};
 // screen shows of a 16-bit frame).
 uint32_t WidenChannel(uint32_t pixel, uint32_t mask);
 
+// A rectangle of a frame: (left, top) to (right, bottom), the right and bottom edges outside it.
+struct FrameArea {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+    bool operator==(const FrameArea&) const = default;
+};
+
 // A finished frame lent to the device for the duration of Present.
 struct FrameView {
     const std::byte* pixels = nullptr;
@@ -44,6 +55,10 @@ struct FrameView {
     // The engine knows this frame equals the one presented before (a still screen): a device may skip
     // everything but counting it.
     bool unchanged = false;
+    // Where this frame differs from the one presented before: outside it every pixel is as it was, so a
+    // device may show only this part. Empty when the engine does not say (or the frame is unchanged): a frame
+    // that is not unchanged then counts as changed all over.
+    FrameArea changed{};
 };
 
 enum class MouseButton { Left, Right, Middle, Other };

@@ -71,15 +71,19 @@ bool WriteFully(int fd, std::string_view bytes) {
     return true;
 }
 
-// Writes bytes to a fresh temporary file beside target; returns its path or "" on failure.
-std::string WriteTemporary(const std::string& target, std::string_view bytes) {
+// Writes the pieces, one after another, to a fresh temporary file beside target; returns its path or "" on
+// failure.
+std::string WriteTemporary(const std::string& target, const std::vector<std::string_view>& pieces) {
     std::string pattern = target;
     size_t nameStart = pattern.rfind('/') + 1;
     pattern.insert(nameStart, 1, '.');
     pattern.append(".XXXXXX");
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) return "";
-    bool ok = WriteFully(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = true;
+    for (std::string_view piece : pieces)
+        ok = ok && WriteFully(fd, piece);
+    ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(pattern.c_str());
@@ -87,6 +91,18 @@ std::string WriteTemporary(const std::string& target, std::string_view bytes) {
     }
     ::chmod(pattern.c_str(), 0644);
     return pattern;
+}
+
+std::string WriteTemporary(const std::string& target, std::string_view bytes) {
+    return WriteTemporary(target, std::vector<std::string_view>{bytes});
+}
+
+std::vector<std::string_view> Views(const TextStream::Pieces& pieces) {
+    std::vector<std::string_view> views;
+    views.reserve(pieces.size());
+    for (const auto& piece : pieces)
+        views.emplace_back(*piece);
+    return views;
 }
 
 bool Commit(const std::string& temporary, const std::string& target, bool trace = true) {
@@ -117,16 +133,16 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-    void Queue(const std::string& target, std::string bytes) {
+    void Queue(const std::string& target, TextStream::Pieces pieces) {
         {
             std::lock_guard lock(mutex_);
             if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
             auto same =
                 std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.target == target; });
             if (same != queue_.end())
-                same->bytes = std::move(bytes);
+                same->pieces = std::move(pieces);
             else
-                queue_.push_back(Job{target, std::move(bytes)});
+                queue_.push_back(Job{target, std::move(pieces)});
         }
         wake_.notify_all();
     }
@@ -158,7 +174,7 @@ public:
 private:
     struct Job {
         std::string target;
-        std::string bytes;
+        TextStream::Pieces pieces;
     };
 
     void Run() {
@@ -171,7 +187,7 @@ private:
             busy_ = true;
             current_ = job.target;
             lock.unlock();
-            std::string temporary = WriteTemporary(job.target, job.bytes);
+            std::string temporary = WriteTemporary(job.target, Views(job.pieces));
             bool ok = !temporary.empty() && Commit(temporary, job.target, false);
             lock.lock();
             busy_ = false;
@@ -365,7 +381,7 @@ std::optional<std::string> FileSystem::Walk(const std::string& normalized, bool 
         if (!found) return std::nullopt;
         real = std::move(*found);
         // Folders on the way are kept too, for the look-ups of their other files.
-        if (folderKey.size() < normalized.size()) resolved_.emplace(folderKey, real);
+        if (folderKey.size() < normalized.size()) Remember(folderKey, real);
     }
     return real;
 }
@@ -445,6 +461,8 @@ void FileSystem::UseGameFolder(const std::string& programFolder, const std::stri
     userFolder_ = userFolder.empty() ? std::string() : NormalizePath(userFolder);
     writableFolder_ = userFolder_.empty() ? NormalizePath(programFolder) : userFolder_;
     resolved_.clear();
+    keysOf_.clear();
+    knownInside_.clear();
     listings_.clear();
 }
 
@@ -454,7 +472,7 @@ std::optional<std::string> FileSystem::Resolve(std::string_view path) {
     std::string key = AsciiToLower(normalized);
     if (auto hit = resolved_.find(key); hit != resolved_.end()) return hit->second;
     auto real = Walk(normalized, true);
-    if (real) resolved_.emplace(std::move(key), *real);
+    if (real) Remember(std::move(key), *real);
     return real;
 }
 
@@ -507,16 +525,38 @@ bool FileSystem::Delete(std::string_view path) {
     return ok;
 }
 
-void FileSystem::Touched(const std::string& realPath) {
-    listings_.erase(ParentOf(realPath));
-    std::string under = realPath;
-    under.push_back('/');
-    for (auto it = resolved_.begin(); it != resolved_.end();) {
-        if (it->second == realPath || it->second.starts_with(under))
-            it = resolved_.erase(it);
-        else
-            ++it;
+void FileSystem::Remember(std::string key, const std::string& real) {
+    auto [entry, fresh] = resolved_.emplace(std::move(key), real);
+    if (!fresh) return;
+    keysOf_[real].push_back(entry->first);
+    // Linked into its folder, and the folders up to one already linked, so forgetting a folder reaches it.
+    for (std::string path = real; path != "/" && path != ".";) {
+        std::string parent = ParentOf(path);
+        if (!knownInside_[parent].insert(path).second) break;
+        path = std::move(parent);
     }
+}
+
+void FileSystem::Forget(const std::string& realPath) {
+    if (auto keys = keysOf_.find(realPath); keys != keysOf_.end()) {
+        for (const std::string& key : keys->second)
+            resolved_.erase(key);
+        keysOf_.erase(keys);
+    }
+    auto inside = knownInside_.find(realPath);
+    if (inside == knownInside_.end()) return;
+    const std::unordered_set<std::string> paths = std::move(inside->second);
+    knownInside_.erase(inside);
+    for (const std::string& path : paths)
+        Forget(path);
+}
+
+void FileSystem::Touched(const std::string& realPath) {
+    // Only what was resolved to this path or below it is looked at, however much else the cache holds.
+    listings_.erase(ParentOf(realPath));
+    Forget(realPath);
+    if (auto folder = knownInside_.find(ParentOf(realPath)); folder != knownInside_.end())
+        folder->second.erase(realPath);
 }
 
 std::vector<std::string> FileSystem::List(std::string_view folder) {
@@ -636,6 +676,20 @@ std::string TextStream::ReadAll() {
     return rest;
 }
 
+bool TextStream::WriteShared(std::shared_ptr<const std::string> text) {
+    if (mode_ != OpenMode::Write) return text && Write(*text);
+    if (failed_ || !text) return false;
+    EndPiece();
+    pieces_.push_back(std::move(text));
+    return true;
+}
+
+void TextStream::EndPiece() {
+    if (content_.empty()) return;
+    pieces_.push_back(std::make_shared<const std::string>(std::move(content_)));
+    content_.clear();
+}
+
 bool TextStream::Write(std::string_view text) {
     if (mode_ == OpenMode::Read || failed_) return false;
     if (mode_ == OpenMode::Write) {
@@ -667,7 +721,8 @@ bool TextStream::Close() {
         // Whatever was handed to the writer thread lands first, so this content is the last word.
         if (owner->WritesInBackground() && !owner->FinishBackgroundWrites())
             LogEvent("A file the game wrote in the background could not be written", kError);
-        std::string temporary = WriteTemporary(target_, content_);
+        EndPiece();
+        std::string temporary = WriteTemporary(target_, Views(pieces_));
         if (temporary.empty() || !Commit(temporary, target_)) failed_ = true;
         owner->Touched(target_);
     } else if (file_) {
@@ -682,7 +737,8 @@ bool TextStream::CloseInBackground() {
     FileSystem* owner = owner_;
     owner_ = nullptr;
     Trace("write", target_);
-    Writer().Queue(target_, std::move(content_));
+    EndPiece();
+    Writer().Queue(target_, std::move(pieces_));
     owner->Touched(target_);
     // This write's outcome is not known yet; an earlier one's that failed is told now, the game thread's
     // first chance.

@@ -47,6 +47,11 @@ public:
     std::string ReadAll();
     bool WriteLine(std::string_view line);
     bool Write(std::string_view text);
+    // Text that will not change, written without a copy: a Write stream keeps it shared and hands it as it
+    // is to the file (or the writer thread), so a file made mostly of text kept from before costs the game
+    // thread what its pieces number, not its bytes.
+    using Pieces = std::vector<std::shared_ptr<const std::string>>;
+    bool WriteShared(std::shared_ptr<const std::string> text);
     // Finishes the file: a Write stream replaces its target only here. False when anything failed.
     bool Close();
     // For a Write stream while the file layer writes in the background: hands the content over and
@@ -61,7 +66,11 @@ private:
     TextStream() = default;
 
     OpenMode mode_ = OpenMode::Read;
-    std::string content_;
+    // Ends the text written since the last shared piece as a piece of its own.
+    void EndPiece();
+
+    std::string content_; // a Read stream's file; a Write stream's text since the last piece
+    Pieces pieces_;       // a Write stream's text, in order, before content_
     size_t position_ = 0;
     std::FILE* file_ = nullptr;
     std::string target_;
@@ -132,7 +141,16 @@ private:
     // The real path of one name in a real folder, from the folder's listing (read again once when allowed).
     std::optional<std::string> LookUp(const std::string& realDir, std::string_view part, bool allowRefresh);
 
-    std::unordered_map<std::string, std::string> resolved_;
+    // Keeps a resolved name, indexed so that Touched finds it from its real path.
+    void Remember(std::string key, const std::string& real);
+    // Forgets every name resolved to realPath or to a path below it.
+    void Forget(const std::string& realPath);
+
+    std::unordered_map<std::string, std::string> resolved_; // lower-case game path -> real path
+    // The index of resolved_ by real path: the names resolved to each, and each folder's paths that hold a
+    // resolved name or lead to one.
+    std::unordered_map<std::string, std::vector<std::string>> keysOf_;
+    std::unordered_map<std::string, std::unordered_set<std::string>> knownInside_;
     std::unordered_map<std::string, Listing> listings_;
     std::string programFolder_; // normalized, lower case, for comparisons
     std::string userFolder_;    // empty unless the game's files go there

@@ -1,0 +1,217 @@
+// The demo game's frames, as ratios to a memcpy of one 800 x 600 frame of the same run.
+//
+// demo_screen_drawn_whole: every screen of the demo drawn whole again and again (what the first frame after a
+// screen change draws), the busiest screen reported against memcpy_frame32 and held to 2 memcpys.
+//
+// demo_play_frame: the end-to-end play-through (every screen, the tools, the three subgames and the light
+// board) with the pointer always moving, each frame's drawing timed. The play is played several times over
+// and each frame counts with its quickest time, so a moment the machine was busy elsewhere does not make a
+// frame look busy. The busiest frame of a play is the first one after a screen change: it reads pictures that
+// are not in the processor's caches (just loaded, or not drawn for a while), so it is set against
+// memcpy_frame32_cold, a memcpy between buffers pushed out of the caches first. The label gives the mean
+// frame against the warm memcpy. The same play drawing every frame whole, as the game did before, is the row
+// to compare with.
+#include "../tests/demo_replay.h"
+#include "../tests/temp_dir.h"
+#include "game_helpers.h"
+#include "ratio.h"
+
+#include "display/display.h"
+#include "text/strings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using namespace cb;
+
+constexpr int kPlays = 5;
+constexpr int kWholeFramesPerScreen = 100;
+constexpr int kRunsPerScreen = 10;
+constexpr double kMostForTheBusiestFrame = 2.0;
+
+// A memcpy of one frame between buffers that are not in the caches: each copy comes after a walk over more
+// memory than the largest cache holds.
+void MemcpyFrameCold(benchmark::State& state) {
+    std::vector<std::byte> from(800 * 600 * 4, std::byte{7}), to(from.size());
+    std::vector<std::byte> elsewhere(64 << 20, std::byte{1});
+    bench::RowClock clock("memcpy_frame32_cold");
+    for (auto _ : state) {
+        clock.Pause(state);
+        for (size_t i = 0; i < elsewhere.size(); i += 64)
+            elsewhere[i] ^= std::byte{1};
+        benchmark::ClobberMemory();
+        clock.Resume(state);
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    bench::ReportRatio(state, clock, "memcpy_frame32");
+}
+
+// Every screen of the demo drawn whole, kWholeFramesPerScreen times each; the busiest screen's frame.
+void ScreensDrawnWhole(benchmark::State& state) {
+    bench::RunningDemo demo;
+    if (!bench::Require(state, demo.problem.empty(), demo.problem)) return;
+    platform::Timers().Kill(TheGameLogicLayer->DrawTimerID());
+    std::vector<std::string> screens;
+    for (const auto& entry : TheGameLogicLayer->Keeper()->Catalogue())
+        if (!IEquals(entry.value.m_strScreenName, "tools") &&
+            !IEquals(entry.value.m_strScreenName, "cursors"))
+            screens.push_back(entry.value.m_strScreenName);
+    double busiest = 0;
+    std::string busiestScreen;
+    int shown = 0;
+    for (auto _ : state) {
+        for (const std::string& screen : screens) {
+            if (!demo.Show(screen)) continue;
+            ++shown;
+            const int64_t framesBefore = demo.display.frames;
+            // As every row: the quickest of a few runs' means.
+            double seconds = 1e9;
+            for (int run = 0; run < kRunsPerScreen; ++run) {
+                const double start = bench::ThreadCpuSeconds();
+                for (int i = 0; i < kWholeFramesPerScreen / kRunsPerScreen; ++i) {
+                    TheDisplay->BackSurface(); // forgets what the last frame drew
+                    TheGameLogicLayer->draw();
+                }
+                seconds = std::min(seconds, (bench::ThreadCpuSeconds() - start) /
+                                                (kWholeFramesPerScreen / kRunsPerScreen));
+            }
+            if (!bench::Require(state,
+                                demo.display.frames - framesBefore == kWholeFramesPerScreen &&
+                                    demo.display.lastChanged == platform::FrameArea{0, 0, 800, 600},
+                                "every frame of " + screen + " drawn whole"))
+                return;
+            if (seconds > busiest) {
+                busiest = seconds;
+                busiestScreen = screen;
+            }
+        }
+    }
+    if (!bench::Require(state, !screens.empty() && shown == static_cast<int>(screens.size()),
+                        "every screen of the catalogue shown (" + std::to_string(shown) + " of " +
+                            std::to_string(screens.size()) + ")"))
+        return;
+    state.SetIterationTime(busiest);
+    const std::string limit =
+        bench::Limit("demo_screen_drawn_whole", bench::RatioTo("memcpy_frame32", busiest),
+                     kMostForTheBusiestFrame, "busiest screen in memcpys");
+    bench::ReportRatio(state, "demo_screen_drawn_whole", busiest, "memcpy_frame32",
+                       "busiest: " + busiestScreen + ", " + std::to_string(screens.size()) + " screens; " +
+                           limit);
+}
+
+struct Frame {
+    double seconds = 0;
+    std::string screen;
+    double changedShare = 0; // of the frame's pixels
+};
+
+// One play-through on a fresh copy of the demo; each frame's drawing, timed. problem says what did not
+// happen.
+std::vector<Frame> Play(bool drawnWhole, std::string& problem) {
+    std::string error;
+    const std::string script = std::string(CB_SOURCE_DIR) + "/tests/e2e_playthrough.txt";
+    auto steps = player::ParseScript(tests::ReadBytes(script).value_or(""), error);
+    if (!steps || steps->empty()) {
+        problem = "the play-through " + script + " read (" + error + ")";
+        return {};
+    }
+    tests::TempDir dir;
+    if (!bench::CopyDemo(dir.path())) {
+        problem = "the demo game at " + bench::DemoGame().string() + " (build it, or set CB_BENCH_GAME_DIR)";
+        return {};
+    }
+    bench::CountingDisplay device;
+    tests::DemoReplay replay(dir.path(), device);
+    if (!replay.Launch()) {
+        problem = "the demo game started";
+        return {};
+    }
+    std::vector<Frame> frames;
+    replay.Play(*steps, [&] {
+        if (drawnWhole) TheDisplay->BackSurface(); // forgets what the last frame drew
+        const double start = bench::ThreadCpuSeconds();
+        TheGameLogicLayer->draw();
+        const double seconds = bench::ThreadCpuSeconds() - start;
+        const platform::FrameArea& c = device.lastChanged;
+        frames.push_back(
+            Frame{seconds, TheGameLogicLayer->CurrentScreen()->ObjectName,
+                  c.IsEmpty() ? 0.0 : (c.right - c.left) * (c.bottom - c.top) / (800.0 * 600.0)});
+    });
+    if (!replay.Ended() || replay.Screens().size() < 14 ||
+        device.frames != static_cast<int64_t>(frames.size()))
+        problem = "the play-through drawing every frame and showing every screen to its end";
+    return frames;
+}
+
+void PlayFrames(benchmark::State& state, bool drawnWhole, const char* row) {
+    std::vector<Frame> quickest;
+    for (auto _ : state) {
+        for (int play = 0; play < kPlays; ++play) {
+            std::string problem;
+            std::vector<Frame> frames = Play(drawnWhole, problem);
+            if (!bench::Require(state, problem.empty(), problem)) return;
+            if (!bench::Require(state, quickest.empty() || frames.size() == quickest.size(),
+                                "the same frames in every play (" + std::to_string(frames.size()) +
+                                    " against " + std::to_string(quickest.size()) + ")"))
+                return;
+            if (quickest.empty()) {
+                quickest = std::move(frames);
+                continue;
+            }
+            for (size_t f = 0; f < frames.size(); ++f)
+                quickest[f].seconds = std::min(quickest[f].seconds, frames[f].seconds);
+        }
+    }
+    size_t busiest = 0;
+    double sum = 0;
+    int partly = 0;
+    for (size_t f = 0; f < quickest.size(); ++f) {
+        sum += quickest[f].seconds;
+        partly += quickest[f].changedShare > 0 && quickest[f].changedShare < 1;
+        if (quickest[f].seconds > quickest[busiest].seconds) busiest = f;
+    }
+    const double mean = sum / static_cast<double>(quickest.size());
+    state.SetIterationTime(quickest[busiest].seconds);
+    char note[240];
+    std::snprintf(
+        note, sizeof note,
+        "busiest: frame %zu on %s, %.0f%% changed; mean frame %.3f memcpy_frame32; %d of %zu frames "
+        "changed in part",
+        busiest, quickest[busiest].screen.c_str(), quickest[busiest].changedShare * 100,
+        bench::RatioTo("memcpy_frame32", mean), partly, quickest.size());
+    std::string told = note;
+    if (!drawnWhole)
+        told += "; " + bench::Limit(row, bench::RatioTo("memcpy_frame32_cold", quickest[busiest].seconds),
+                                    kMostForTheBusiestFrame, "busiest frame in cold memcpys");
+    bench::ReportRatio(state, row, quickest[busiest].seconds, "memcpy_frame32_cold", told);
+}
+
+auto* const memcpyFrame32 = bench::FrameMemcpyRow(4);
+BENCHMARK(MemcpyFrameCold)->Name("memcpy_frame32_cold")->Iterations(200);
+BENCHMARK(ScreensDrawnWhole)
+    ->Name("demo_screen_drawn_whole")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PlayFrames, changed, false, "demo_play_frame")
+    ->Name("demo_play_frame")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PlayFrames, whole, true, "demo_play_frame_drawn_whole")
+    ->Name("demo_play_frame_drawn_whole")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) { return cb::bench::Main(argc, argv); }
