@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -31,7 +32,7 @@ std::shared_ptr<PcmSource> ToneSource(double seconds, float amplitude, double hz
 std::vector<int16_t> Int16(const std::vector<float>& samples, size_t from, size_t count) {
     std::vector<int16_t> out(count);
     for (size_t i = 0; i < count; ++i)
-        out[i] = static_cast<int16_t>(std::lrint(samples[from + i] * 32767.0f));
+        out[i] = static_cast<int16_t>(std::round(samples[from + i] * 32767.0f));
     return out;
 }
 
@@ -344,8 +345,8 @@ private:
 };
 
 // The music streams from a file as it does in the game (decoded on the device's thread), a click starts
-// every quarter of a second and the volume moves, one core is kept busy, and every twentieth request is
-// answered 30 ms late: for ten seconds of real time the speakers never wait.
+// every quarter of a second and the volume moves, one core is kept busy, and every tenth request is
+// answered 50 ms late: for ten seconds of real time the speakers never wait.
 TEST(DeviceOutputUnderLoad, TenSecondsOfMusicWithoutADropOut) {
     tests::TempDir dir;
     const std::string file = dir.path() + "/music.wma";
@@ -357,9 +358,9 @@ TEST(DeviceOutputUnderLoad, TenSecondsOfMusicWithoutADropOut) {
     Mixer mixer;
     DeviceOutput output(mixer, 2 * StandInServer::kCapacity);
     int requests = 0;
-    constexpr int kLagMs = 30;
-    static_assert(kLagMs < kDeviceBufferMs - kDeviceRequestMs - 10, "the lag the buffer is meant to bear");
-    StandInServer server(output, [&] { return ++requests % 20 == 0 ? kLagMs : 0; });
+    // Half of what the buffer is meant to bear.
+    constexpr int kLagMs = (kDeviceBufferMs - kDeviceRequestMs) / 2;
+    StandInServer server(output, [&] { return ++requests % 10 == 0 ? kLagMs : 0; });
     output.Attach(&server);
     auto musicVoice = mixer.CreateVoice(music.source);
     auto click = mixer.CreateVoice(ToneSource(0.1, 0.5f, 660.0));
@@ -383,8 +384,9 @@ TEST(DeviceOutputUnderLoad, TenSecondsOfMusicWithoutADropOut) {
 
     const double playedSeconds = static_cast<double>(server.played.size() / kMixChannels) / kMixRate;
     EXPECT_GT(playedSeconds, 9.5) << "the stand-in must have played the whole time";
-    EXPECT_GT(server.answered, 200);
-    EXPECT_GT(requests / 20, 10) << "late answers must have happened";
+    EXPECT_GT(server.answered, 10 * 1000 / kDeviceRequestMs * 3 / 4)
+        << "a request every " << kDeviceRequestMs << " ms";
+    EXPECT_GE(requests / 10, 10) << "late answers must have happened";
     double longest = 0, total = 0;
     for (double ms : server.dropOutsMs) {
         longest = std::max(longest, ms);

@@ -41,8 +41,11 @@ void DeviceOutput::Fill(int16_t* out, int64_t frames) {
     const bool before = heard_.Audible();
     mixed_.resize(static_cast<size_t>(frames) * kMixChannels);
     heard_.Mix(mixed_.data(), frames);
-    for (size_t i = 0; i < mixed_.size(); ++i)
-        out[i] = static_cast<int16_t>(std::lrint(std::clamp(mixed_[i], -1.0f, 1.0f) * 32767.0f));
+    // Rounded half away from zero, in a loop the compiler vectorises (lrint is a call a sample).
+    for (size_t i = 0; i < mixed_.size(); ++i) {
+        const float v = std::clamp(mixed_[i], -1.0f, 1.0f) * 32767.0f;
+        out[i] = static_cast<int16_t>(v + (v >= 0.0f ? 0.5f : -0.5f));
+    }
     // A block counts as silence only when nothing could be heard as it began or once it was mixed: a sound
     // that ended inside it was in it.
     quiet_ = before || heard_.Audible() ? 0 : quiet_ + frames;

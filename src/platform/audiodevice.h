@@ -3,7 +3,7 @@
 //
 // A device (the sound server's stream on the desktop, a stand-in in the tests) keeps a buffer of samples
 // ahead of the speakers and asks for more on a thread of its own whenever a stretch of it has been played.
-// Because the mix is made there, on demand, and the buffer holds about a tenth of a second, neither a late
+// Because the mix is made there, on demand, and the buffer holds a tenth of a second or more, neither a late
 // wake-up of the game thread nor a busy machine starves the speakers. When nothing can be heard (no voice
 // runs, or the sound is muted) and the buffer holds only silence, the device is told to hold: it then asks
 // for nothing and costs nothing until a voice starts or the sound is turned up again. Muted voices go on
@@ -21,9 +21,11 @@ namespace cb::platform {
 
 // What the desktop asks of its sound device: the buffer kept ahead of the speakers, and the stretch of it
 // that must have been played before more is asked for. A wake-up of the device's thread may come this much
-// late before anything is missed: kDeviceBufferMs - kDeviceRequestMs.
-inline constexpr int kDeviceBufferMs = 100;
-inline constexpr int kDeviceRequestMs = 40;
+// late before anything is missed: kDeviceBufferMs - kDeviceRequestMs. The request is long so that the
+// thread wakes only twenty times a second while music plays; the buffer is what a click's sound waits
+// behind, a couple of frames at most.
+inline constexpr int kDeviceBufferMs = 150;
+inline constexpr int kDeviceRequestMs = 50;
 
 class DeviceOutput;
 
