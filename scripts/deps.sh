@@ -15,6 +15,10 @@ if [ "${CB_WITH_WEB:-}" = 1 ]; then
     # browser its test drives.
     packages+=(emscripten libstb-dev ffmpeg chromium)
 fi
+if [ "${CB_WITH_MEASURE:-}" = 1 ]; then
+    # tools/measure_desktop.py: a sound server with a null sink to record from, and clicks in a virtual screen.
+    packages+=(pulseaudio pulseaudio-utils xdotool)
+fi
 if [ "${CB_WITH_CLANG:-}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev llvm-14) # llvm-14: the symbolizer for readable findings
 fi

@@ -1,16 +1,22 @@
 // Tests of the platform audio: decoding sound files, the voice mixer, and the clock-driven outputs.
+#include "demo_content.h"
 #include "platform/audio.h"
 #include "platform/headless/audio_headless.h"
 #include "platform/headless/headless.h"
 #include "platform/mixer.h"
 #include "platform/qt/audio_qt.h"
+#include "player.h"
 #include "sound_fixtures.h"
 #include "temp_dir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <limits>
+#include <sstream>
 
 namespace cb::platform {
 namespace {
@@ -444,6 +450,47 @@ TEST(Limiter, SamplesThatAreNotNumbersBecomeSilence) {
     EXPECT_EQ(out[21], 0.0f);
     EXPECT_EQ(out[30], 0.25f);
     EXPECT_EQ(out[199], 0.25f);
+}
+
+// The demo's loudest moment: the bandage taken in the tool room, its sound over the doctor's words and the
+// music, goes well past full scale before the limiter; what is heard stays under it.
+TEST(Limiter, TheDemosLoudestMomentStaysUnderFullScale) {
+    namespace fs = std::filesystem;
+    const fs::path game = CB_GAME_DIR;
+    if (!fs::is_directory(game / "Info")) CB_MISSING_CONTENT("no demo content at " << game / "Info");
+    TempDir dir;
+    for (const auto& entry : fs::directory_iterator(game))
+        if (entry.is_directory())
+            fs::copy(entry.path(), fs::path(dir.path()) / entry.path().filename(),
+                     fs::copy_options::recursive);
+    std::string error;
+    const auto steps = player::ParseScript("wait 500\n"
+                                           "click 320 420\n" // Play
+                                           "wait 500\n"
+                                           "click 230 300\n" // the tool room
+                                           "wait 500\n"
+                                           "click 240 230\n" // the bandage
+                                           "wait 2500\n",
+                                           error);
+    ASSERT_TRUE(steps) << error;
+    player::Options options;
+    options.gameDir = dir.path();
+    options.keepMix = true;
+    std::ostringstream trace, errors;
+    const player::Outcome outcome = player::Play(options, *steps, trace, errors);
+    ASSERT_EQ(outcome.exitCode, 0) << errors.str();
+    ASSERT_THAT(trace.str(), ::testing::HasSubstr("message tool_yes_bandage")) << "the bandage must be taken";
+    ASSERT_EQ(outcome.mix.size(), size_t{4000} * kMixRate / 1000 * kMixChannels) << "the whole run is mixed";
+
+    const float peak = Peak(outcome.mix);
+    const auto over =
+        std::count_if(outcome.mix.begin(), outcome.mix.end(), [](float s) { return std::fabs(s) > 1.0f; });
+    std::printf(
+        "[ measured ] the bandage taken: %.3f before the limiter, %.4f heard, %zd samples over full scale\n",
+        outcome.loudestBeforeLimiter, peak, static_cast<ptrdiff_t>(over));
+    EXPECT_GT(outcome.loudestBeforeLimiter, 1.2f) << "the moment the limiter is for";
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_EQ(over, 0);
 }
 
 // ---- Clock-driven outputs -------------------------------------------------------------------------------

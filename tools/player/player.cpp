@@ -11,11 +11,14 @@
 #include "platform/headless/audio_headless.h"
 #include "platform/headless/display_headless.h"
 #include "platform/headless/headless.h"
+#include "platform/qt/audio_qt.h"
 #include "text/convert.h"
 #include "text/strings.h"
 #include "text/trace.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -266,6 +269,16 @@ public:
         outcome_.gameMs = platform_.timers.NowMs();
     }
 
+    // Keeps what is mixed from now on (Outcome::mix).
+    void StartMix() {
+        audio_.StartCapture();
+        audio_.TakeLoudestBeforeLimiter();
+    }
+    void TakeMix() {
+        outcome_.mix = audio_.TakeCapture();
+        outcome_.loudestBeforeLimiter = audio_.TakeLoudestBeforeLimiter();
+    }
+
     bool Ended() const { return ended_; }
     int64_t Now() const { return platform_.timers.NowMs(); }
     Outcome& Result() { return outcome_; }
@@ -489,6 +502,7 @@ Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostrea
 
     if (options.monkeyMs <= 0) {
         std::string reason = "script";
+        if (options.keepMix) run.StartMix();
         for (const Step& step : steps) {
             if (!run.Do(step)) {
                 reason = step.kind == Step::Kind::Quit ? "quit" : "exitgame";
@@ -496,6 +510,7 @@ Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostrea
             }
         }
         run.Stop();
+        if (options.keepMix) run.TakeMix();
         run.End(reason);
         return run.Result();
     }
@@ -541,9 +556,11 @@ Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostrea
 
 int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     static const char* kUsage =
-        "usage: critterbet-play --game-dir DIR [--script FILE|-] [--shots DIR] [--seed N] [--monkey MS]\n";
+        "usage: critterbet-play --game-dir DIR [--script FILE|-] [--shots DIR] [--seed N] [--monkey MS] "
+        "[--mix FILE]\n";
     Options options;
     std::string scriptFile;
+    std::string mixFile;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -561,6 +578,9 @@ int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ost
             scriptFile = value;
         } else if (arg == "--shots") {
             options.shotsDir = value;
+        } else if (arg == "--mix") {
+            mixFile = value;
+            options.keepMix = true;
         } else if (arg == "--seed" || arg == "--monkey") {
             auto number = ToDouble(value);
             if (!number || *number < 0 || *number != static_cast<double>(static_cast<int64_t>(*number)) ||
@@ -603,8 +623,26 @@ int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << (scriptFile.empty() ? std::string("script") : scriptFile) << ": " << error << '\n';
         return 2;
     }
+    if (!mixFile.empty() && options.monkeyMs > 0) {
+        err << "--mix goes with a script, not with --monkey\n";
+        return 2;
+    }
     Outcome outcome = Play(options, *steps, out, err);
     out.flush();
+    if (!mixFile.empty()) {
+        const std::string failed =
+            platform::EncodeSoundFile(mixFile, outcome.mix, platform::kMixRate, platform::kMixChannels);
+        if (!failed.empty()) {
+            err << "cannot write the mix to " << mixFile << ": " << failed << '\n';
+            return outcome.exitCode ? outcome.exitCode : 1;
+        }
+        float peak = 0;
+        for (float sample : outcome.mix)
+            peak = std::max(peak, std::fabs(sample));
+        err << "mix: " << mixFile << ", "
+            << static_cast<double>(outcome.mix.size() / platform::kMixChannels) / platform::kMixRate
+            << " s, peak " << peak << ", before the limiter " << outcome.loudestBeforeLimiter << '\n';
+    }
     return outcome.exitCode;
 }
 
