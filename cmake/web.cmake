@@ -1,7 +1,7 @@
-# The browser build, with Emscripten (emcmake cmake ...): the engine and the web platform compiled to
-# WebAssembly, no Qt, no threads, no Emscripten ports (nothing downloads at build time). The site lands in
-# ${CB_WEB_SITE}: critterbet.js and critterbet.wasm beside the page's own files from web/. The game's content
-# pack (game.data, game.data.js) is made by scripts/web, which packs the demo content built natively.
+# The browser build, with Emscripten (emcmake cmake ...): the engine, the web platform and the page's program
+# compiled to WebAssembly, no Qt, no threads, no Emscripten ports (nothing downloads at build time). The site
+# lands in ${CB_WEB_SITE}: critterbet.js and critterbet.wasm beside the page's own files from web/. The game's
+# content pack (game.data, game.data.js) is made by scripts/web, which packs the demo content built natively.
 set(CB_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the browser build puts the page")
 set(CB_STB_INCLUDE /usr/include/stb CACHE PATH "stb_image.h and stb_image_write.h (Debian's libstb-dev)")
 if(NOT EXISTS ${CB_STB_INCLUDE}/stb_image.h)
@@ -20,17 +20,22 @@ add_library(cb_engine STATIC ${ENGINE_SOURCES})
 target_link_libraries(cb_engine PUBLIC cb_core)
 
 cb_sources(WEB_SOURCES platform/web)
-list(FILTER WEB_SOURCES EXCLUDE REGEX "/main_web\\.cpp$")
-add_library(cb_platform_web STATIC ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/src/shell/recorder.cpp)
-target_link_libraries(cb_platform_web PUBLIC cb_engine)
+add_library(cb_platform_web STATIC ${WEB_SOURCES})
+target_link_libraries(cb_platform_web PUBLIC cb_core)
 # Only stb's own folder: the rest of the system's headers are not for WebAssembly.
 target_include_directories(cb_platform_web SYSTEM PRIVATE ${CB_STB_INCLUDE})
 # EM_ASM's JavaScript names its arguments $0, $1, ...
 target_compile_options(cb_platform_web PUBLIC -Wno-dollar-in-identifier-extension
                                               -Wno-gnu-zero-variadic-macro-arguments)
 
-add_executable(critterbet ${CMAKE_SOURCE_DIR}/src/platform/web/main_web.cpp)
-target_link_libraries(critterbet PRIVATE cb_platform_web)
+# The page's program: the programs' shared code, and the page's own beside it in shell/web.
+cb_sources(WEB_PROGRAM_SOURCES shell/web)
+list(FILTER WEB_PROGRAM_SOURCES EXCLUDE REGEX "/main_web\\.cpp$")
+add_library(cb_program STATIC ${CB_PROGRAM_SOURCES} ${WEB_PROGRAM_SOURCES})
+target_link_libraries(cb_program PUBLIC cb_engine cb_platform_web)
+
+add_executable(critterbet ${CMAKE_SOURCE_DIR}/src/shell/web/main_web.cpp)
+target_link_libraries(critterbet PRIVATE cb_program)
 target_link_options(critterbet PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB

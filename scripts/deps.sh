@@ -5,10 +5,12 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libpulse-dev
+    qt6-qpa-plugins # its VNC screen: the signal test plays the real program through it, with no display
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev # only the blit benchmark links it, to compare against SDL's colour-key blit
     fonts-liberation2 xvfb xauth
+    xdotool # the test that clicks the real program through its windows in Xvfb
 )
 if [ "${CB_WITH_WEB:-}" = 1 ]; then
     # The browser build: the compiler, stb's picture decoders, FFmpeg's tool to convert the sounds, and the
@@ -16,8 +18,13 @@ if [ "${CB_WITH_WEB:-}" = 1 ]; then
     packages+=(emscripten libstb-dev ffmpeg chromium)
 fi
 if [ "${CB_WITH_MEASURE:-}" = 1 ]; then
-    # tools/measure_desktop.py: a sound server with a null sink to record from, and clicks in a virtual screen.
-    packages+=(pulseaudio pulseaudio-utils xdotool)
+    # tools/measure_desktop.py: a sound server of its own with a null sink to record from.
+    packages+=(pulseaudio pulseaudio-utils)
+fi
+if [ "${CB_WITH_PACKAGE:-}" = 1 ]; then
+    # The Debian package: Debian's packaging tools, what the package build needs beyond the above (the manual
+    # pages from --help, the icons from their SVG), and the checkers of the package and its desktop files.
+    packages+=(dpkg-dev debhelper fakeroot help2man librsvg2-bin lintian appstream desktop-file-utils)
 fi
 if [ "${CB_WITH_CLANG:-}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev llvm-14) # llvm-14: the symbolizer for readable findings

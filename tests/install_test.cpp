@@ -1,4 +1,5 @@
-// An installed game with a read-only program folder keeps the player's progress in the per-user folder.
+// An installed game: the programs apart from the game's read-only folder, the player's progress in the
+// per-user folder.
 #include "demo_content.h"
 #include "temp_dir.h"
 
@@ -27,9 +28,24 @@ TEST(InstalledGame, ReadOnlyProgramFolderKeepsProgressPerUser) {
     ASSERT_EQ(Shell("cmake --install '" + std::string(CB_BINARY_DIR) + "' --prefix '" + prefix.path() +
                     "' > /dev/null"),
               0);
-    const fs::path program = fs::path(prefix.path()) / "lib" / "critterbet";
-    ASSERT_TRUE(fs::exists(program / "critterbet"));
-    ASSERT_TRUE(fs::exists(fs::path(prefix.path()) / "share" / "applications" / "critterbet.desktop"));
+    // The programs in bin, the game in share/games/critterbet, the desktop's files beside it.
+    const fs::path bin = fs::path(prefix.path()) / "bin";
+    const fs::path program = fs::path(prefix.path()) / "share" / "games" / "critterbet";
+    for (const char* name : {"critterbet", "critterbet-check", "critterbet-play"}) {
+        ASSERT_TRUE(fs::exists(bin / name)) << name;
+        EXPECT_FALSE(fs::exists(program / name)) << name << " beside the installed game";
+    }
+    ASSERT_TRUE(fs::is_directory(program / "Info"));
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(prefix.path()) / "share" / "applications")) {
+        EXPECT_EQ(entry.path().extension(), ".desktop");
+        EXPECT_NE(ReadText(entry.path()).find("Exec=" + (bin / "critterbet").string() + "\n"),
+                  std::string::npos)
+            << ReadText(entry.path());
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+    EXPECT_TRUE(fs::is_directory(fs::path(prefix.path()) / "share" / "metainfo"));
     ASSERT_EQ(Shell("chmod -R a-w '" + program.string() + "'"), 0);
 
     // First run: into the hall (its hint is given), then quit. Second run: just start and quit.
@@ -37,9 +53,9 @@ TEST(InstalledGame, ReadOnlyProgramFolderKeepsProgressPerUser) {
     const std::string second = prefix.path() + "/second.txt";
     std::ofstream(first) << "wait 500\nclick 320 420\nwait 500\nquit\n";
     std::ofstream(second) << "wait 500\nquit\n";
-    const std::string play = "XDG_DATA_HOME='" + data.path() + "' '" +
-                             (program / "critterbet-play").string() + "' --game-dir '" + program.string() +
-                             "' --script ";
+    // The installed player on the installed game: the game the programs come with, so "critterbet".
+    const std::string play = "XDG_DATA_HOME='" + data.path() + "' '" + (bin / "critterbet-play").string() +
+                             "' --game-dir '" + program.string() + "' --script ";
     ASSERT_EQ(Shell(play + "'" + first + "' > '" + prefix.path() + "/trace1.txt' 2>&1"), 0);
     const fs::path user = fs::path(data.path()) / "critterbet";
     EXPECT_TRUE(fs::exists(user / "userdata.txt"));

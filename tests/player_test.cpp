@@ -220,7 +220,7 @@ TEST_F(PlayerFixture, CommandLineChecksItsArguments) {
          "100 end script"},
         {{"--game-dir", dir.path(), "--script", bad}, 2, "line 2: click"},
         {{"--game-dir", dir.path(), "--script", scripts.path() + "/none.txt"}, 2, "cannot read the script"},
-        {{"--script", good}, 2, "usage"},
+        {{"--script", good}, 2, "Usage: critterbet-play"},
         {{"--game-dir"}, 2, "missing value"},
         {{"--game-dir", dir.path() + "/nowhere"}, 2, "no game folder"},
         {{"--game-dir", dir.path(), "--seed", "-1"}, 2, "--seed takes"},
@@ -232,7 +232,7 @@ TEST_F(PlayerFixture, CommandLineChecksItsArguments) {
         {{"--game-dir", dir.path(), "--monkey", "100", "--mix", shots.path() + "/m.wav"},
          2,
          "--mix goes with"},
-        {{"--help"}, 0, "usage"},
+        {{"--help"}, 0, "Usage: critterbet-play"},
     };
     for (const Case& c : cases) {
         std::ostringstream out, err;

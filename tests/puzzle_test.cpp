@@ -303,20 +303,24 @@ TEST_F(PuzzleFixture, DraggingAndTheMedicalBook) {
 }
 
 TEST_F(PuzzleFixture, AClickOnEmptyBoardPicksUpNothing) {
-    // A piece placed before the pointer ever crossed a square stays where it was made and is left as the
-    // dragged piece; a piece placed and dropped before "resetpuzzle" is another leftover.
+    // A piece placed where no square has been seen yet stays where it was made and is left as the dragged
+    // piece, never dropped: on a fresh board, and after a reset, which forgets the square seen before it.
     struct Case {
         const char* name;
-        bool resetFirst;
-    } cases[] = {{"placed before any square was seen", false}, {"placed before a reset", true}};
+        bool squareSeenThenReset;
+    } cases[] = {{"placed before any square was seen", false}, {"placed after a reset", true}};
     for (const Case& c : cases) {
         auto puzzle = Load({{"light", 0, 0, 10, 0}});
-        puzzle->UpdateGameObject(20, 20, "lpipemouseover"); // off the board: placing, no square yet
+        if (c.squareSeenThenReset) {
+            puzzle->UpdateGameObject(600, 400, "lpipemouseover"); // over a square with the tool
+            puzzle->HandleMessage("resetpuzzle", nullptr);
+        }
+        puzzle->UpdateGameObject(20, 20, "lpipemouseover"); // off the board: placing, no square now
         puzzle->UpdateGameObject(20, 20, "lpipemouseclick");
         ASSERT_EQ(puzzle->Pieces().size(), 2u) << c.name;
         auto placed = puzzle->Pieces()[1];
         const int16_t x = placed->xpos, y = placed->ypos;
-        if (c.resetFirst) puzzle->HandleMessage("resetpuzzle", nullptr);
+        ASSERT_EQ(puzzle->DraggedPiece(), placed) << c.name << ": no leftover piece for the click to pick up";
 
         puzzle->UpdateGameObject(600, 400, "handmouseover");
         puzzle->UpdateGameObject(600, 400, "handmouseclick"); // an empty square

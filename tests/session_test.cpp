@@ -1,5 +1,6 @@
-// The game session in a real Qt window on the game clock: a recorded session replayed by the headless
-// player, the screenshot key, and the pause while the window is away.
+// The game session in a real Qt window on the game clock: a recorded session, a message box answered in it,
+// replayed by the headless player from the files kept beside the recording; the screenshot key, and the
+// pause while the window is away.
 #include "player.h"
 #include "qt_application.h"
 #include "small_game.h"
@@ -18,11 +19,16 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace cb {
@@ -32,13 +38,13 @@ namespace fs = std::filesystem;
 
 using tests::EnsureApplication;
 
+// What the game in its window and the headless player both trace. (Written files are named after folders of
+// their own, and message boxes are seen only by the player.)
+const std::set<std::string> kTracedAlike = {"screen", "cursor", "message", "sound", "tools"};
+
 class SessionFixture : public ::testing::Test {
 protected:
-    SessionFixture() {
-        EnsureApplication();
-        fs::copy(dir.path(), before.path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
+    SessionFixture() { EnsureApplication(); }
     ~SessionFixture() override {
         ShutDownGame();
         session.reset();
@@ -52,9 +58,11 @@ protected:
         ReadSettings();
         SaveOptions();
         platform::InstallAudio(&audio);
+        // The events the headless player traces too, as its lines read, from the launch on.
         Tracer() = [this](std::string_view kind, std::string_view text) {
-            if (kind == "screen")
-                screens.push_back(std::to_string(qt.timers.NowMs() - launchedAt) + " " + std::string(text));
+            if (kTracedAlike.count(std::string(kind)))
+                events.push_back(std::to_string(qt.timers.NowMs() - launchedAt) + " " + std::string(kind) +
+                                 " " + player::TraceText(kind, text, GamePath));
         };
         launchedAt = qt.timers.NowMs();
         GameSession::Options options;
@@ -102,21 +110,78 @@ protected:
 
     tests::TempDir dir;
     tests::SmallGame game{dir};
-    tests::TempDir before; // the game folder as it was before the session
     player::KeptProgramSettings kept;
     platform::QtPlatform qt;
     platform::QtAudio audio;
     std::unique_ptr<GameSession> session;
-    std::vector<std::string> screens;
+    std::vector<std::string> events;
     int64_t launchedAt = 0;
     bool ended = false;
 };
 
-TEST_F(SessionFixture, ARecordedSessionReplaysToTheSameScreensAndSavedGame) {
+// The files beside the program that a game starts from (the Info tree is the game itself; the event log and
+// the crash marker are written afresh by every start), with their bytes.
+std::map<std::string, std::string> StartingFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && entry.path().extension() == ".txt" && name != "general.txt" &&
+            name != "GameRunning.txt")
+            files[name] = tests::ReadBytes(entry.path()).value_or("<unreadable>");
+    }
+    return files;
+}
+
+TEST_F(SessionFixture, ARecordedSessionReplaysFromItsStartingFilesToTheSameTraceAndSavedGame) {
+    // The room has a lamp, and a child whose file is missing: every entry of the room brings up a message
+    // box, which stays up a while before it is answered.
+    game.File("\\Info\\Screens\\room1\\room1_children.txt",
+              {"<CurrentDirectory>\\back.txt xpos_600 ypos_400",
+               "<CurrentDirectory>\\lamp.txt xpos_300 ypos_100",
+               "<CurrentDirectory>\\gone.txt xpos_100 ypos_100"});
+    game.Lamp("\\Info\\Screens\\room1");
+    std::vector<int64_t> boxesAt; // the game time of every message box, from the launch
+    QTimer answering;
+    answering.setInterval(20);
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->property("answerAt").isValid()) return;
+        boxesAt.push_back(qt.timers.NowMs() - launchedAt);
+        box->setProperty("answerAt", true);
+        // Read for a moment, as a parent would: game time must stand still meanwhile.
+        QTimer::singleShot(250, box, [this, box] {
+            box->button(QMessageBox::Ok)->click();
+            session->Window().activateWindow(); // as the window manager gives the game its focus back
+        });
+    });
+    answering.start();
+
+    // A first game lights the lamp: the next one starts from that saved game.
+    Start();
+    Press(150, 150);
+    Run(200);
+    Press(325, 125);
+    Run(100);
+    Key(Qt::Key_Escape, QString(QChar(27)));
+    Run(100);
+    Press(400, 300);
+    Run(300);
+    ASSERT_TRUE(ended) << "the first game did not end";
+    session.reset();
+    ASSERT_EQ(boxesAt.size(), 1u) << "the room's message box did not come up in the first game";
+
+    // The recorded game: into the lit room (its box answered), back, the quit dialog and its Yes, with real
+    // time and moves between the inputs.
     tests::TempDir recordings;
     const std::string recording = recordings.path() + "/session.txt";
+    ended = false;
+    boxesAt.clear();
+    events.clear();
+    const std::map<std::string, std::string> startedFrom = StartingFiles(dir.path());
+    ASSERT_NE(startedFrom.count("userdata.txt"), 0u);
+    ASSERT_NE(startedFrom.at("userdata.txt").find("lamp\r\non\r\n"), std::string::npos)
+        << "the first game did not save the lit lamp";
     Start(recording);
-    // Into the room, back, the quit dialog and its Yes: real time between the inputs, moves on the way.
     for (int x = 100; x <= 150; x += 10)
         Move(x, x);
     Run(90);
@@ -134,32 +199,55 @@ TEST_F(SessionFixture, ARecordedSessionReplaysToTheSameScreensAndSavedGame) {
     Run(300);
     ASSERT_TRUE(ended) << "the quit dialog's Yes ends the game";
     session.reset();
+    ASSERT_EQ(boxesAt.size(), 1u);
     const std::string played = dir.Read("userdata.txt");
     ASSERT_NE(played, "<missing>");
-    ASSERT_EQ(screens.size(), 3u);
+    // Intro, room, intro: game time went on after the box (it stands still only while the box is up).
+    std::vector<int64_t> screensAt;
+    for (const std::string& event : events)
+        if (event.find(" screen ") != std::string::npos) screensAt.push_back(std::stoll(event));
+    ASSERT_EQ(screensAt.size(), 3u);
+    EXPECT_LT(screensAt[0], screensAt[1]);
+    EXPECT_LT(screensAt[1], screensAt[2]);
 
-    // The recording names its seed; the player replays it on the folder as it was.
-    std::string script = recordings.Read("session.txt");
+    // The recording keeps the files the game started from beside it.
+    EXPECT_EQ(StartingFiles(recording + ".start"), startedFrom);
+
+    // Replayed by the headless player on the game alone and the kept files, with the seed the recording
+    // names: the same events at the same game times, the box at its time, and the same saved game.
+    const std::string script = recordings.Read("session.txt");
     const size_t at = script.find("--seed ");
     ASSERT_NE(at, std::string::npos) << script;
+    // The box's answer stands before the input that brought it up: the player answers from its queue.
+    EXPECT_NE(script.find("answer ok\npress 150 150\n"), std::string::npos) << script;
+    tests::TempDir replay;
+    fs::copy(fs::path(dir.path()) / "Info", fs::path(replay.path()) / "Info", fs::copy_options::recursive);
+    for (const auto& kept : fs::directory_iterator(recording + ".start"))
+        fs::copy_file(kept.path(), fs::path(replay.path()) / kept.path().filename());
     std::string error;
     auto steps = player::ParseScript(script, error);
     ASSERT_TRUE(steps) << error << "\n" << script;
     player::Options options;
-    options.gameDir = before.path();
+    options.gameDir = replay.path();
     options.seed = static_cast<uint32_t>(std::stoul(script.substr(at + 7)));
     std::ostringstream trace, errors;
     player::Outcome outcome = player::Play(options, *steps, trace, errors);
     EXPECT_EQ(outcome.endReason, "exitgame") << errors.str();
 
     std::vector<std::string> replayed;
+    std::vector<int64_t> replayedBoxes;
     std::istringstream lines(trace.str());
     for (std::string line; std::getline(lines, line);) {
-        const size_t word = line.find(" screen ");
-        if (word != std::string::npos) replayed.push_back(line.substr(0, word) + " " + line.substr(word + 8));
+        std::istringstream words(line);
+        int64_t ms = 0;
+        std::string kind;
+        words >> ms >> kind;
+        if (kind == "msgbox") replayedBoxes.push_back(ms);
+        if (kTracedAlike.count(kind)) replayed.push_back(line);
     }
-    EXPECT_EQ(replayed, screens) << trace.str() << "\n" << script;
-    EXPECT_EQ(before.Read("userdata.txt"), played);
+    EXPECT_EQ(replayed, events) << trace.str() << "\n" << script;
+    EXPECT_EQ(replayedBoxes, boxesAt) << trace.str() << "\n" << script;
+    EXPECT_EQ(replay.Read("userdata.txt"), played);
 }
 
 TEST_F(SessionFixture, F12SavesTheFrameShownBesideTheGamesFiles) {

@@ -1,5 +1,6 @@
 // Tests of the timer services: the virtual timers' order and ties, killing from inside callbacks,
-// identifiers, and the game clock that moves them with the wall clock on a real event loop.
+// identifiers, the game clock's rules on a wall clock the test moves, and the desktop's game clock on a real
+// event loop.
 #include "platform/headless/headless.h"
 #include "platform/qt/platform_qt.h"
 
@@ -9,6 +10,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -124,6 +126,126 @@ TEST_F(VirtualTimerTest, IsTheClockOfTheHeadlessPlatform) {
     EXPECT_EQ(Time().NowMs(), 200);
 }
 
+// The game clock's rules on a wall clock the test moves, and the wake-ups the clock asks of its platform.
+class ScriptedClock : public GameClock {
+public:
+    explicit ScriptedClock(const double& wall) : GameClock([&wall] { return wall; }) {}
+    std::vector<std::optional<int64_t>> wakes; // every wake-up asked for, the newest last
+
+private:
+    void WakeIn(std::optional<int64_t> waitMs) override { wakes.push_back(waitMs); }
+};
+
+class GameClockTest : public ::testing::Test {
+protected:
+    // The wall clock moves on by ms and the platform wakes the clock up.
+    void Pass(double ms) {
+        wall += ms;
+        clock.CatchUp();
+    }
+
+    double wall = 1000;
+    ScriptedClock clock{wall};
+};
+
+TEST_F(GameClockTest, CatchUpsMoveGameTimeByTheWallClockNeverMoreThanTheLongestStep) {
+    struct Case {
+        const char* name;
+        std::vector<double> steps; // wall time between wake-ups
+        int64_t now;               // game time after them
+    } cases[] = {
+        {"60 Hz frames lose no fraction", {16.7, 16.7, 16.7, 16.7, 16.7, 16.7}, 100},
+        {"a stall costs the longest step", {10000.4}, GameClock::kLongestStep},
+        {"nor is the stall's fraction carried on", {10000.9, 0.2}, GameClock::kLongestStep},
+        {"a step of exactly the longest keeps its fraction", {250.5, 0.5}, GameClock::kLongestStep + 1},
+    };
+    for (const Case& c : cases) {
+        double caseWall = 1000;
+        ScriptedClock caseClock(caseWall);
+        for (double step : c.steps) {
+            caseWall += step;
+            caseClock.CatchUp();
+        }
+        EXPECT_EQ(caseClock.NowMs(), c.now) << c.name;
+    }
+    // Every tick comes at its own game time, however many fall due in one catch-up.
+    std::vector<int64_t> at;
+    clock.Start(30, [&] { at.push_back(clock.NowMs()); });
+    Pass(100);
+    EXPECT_EQ(at, (std::vector<int64_t>{30, 60, 90}));
+}
+
+TEST_F(GameClockTest, PausedTimeStandsStillAndTheTimeAwayDoesNotCount) {
+    int ticks = 0;
+    clock.Start(50, [&] { ++ticks; });
+    wall += 120;
+    clock.SetPaused(true); // the time up to the pause counts
+    EXPECT_EQ(clock.NowMs(), 120);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(clock.wakes.back(), std::nullopt) << "paused, nothing needs waking";
+    Pass(5000);
+    clock.Start(10, [] {}); // a timer started while paused wakes nothing either
+    EXPECT_EQ(clock.NowMs(), 120);
+    EXPECT_EQ(clock.wakes.back(), std::nullopt);
+    wall += 3000;
+    clock.SetPaused(false);
+    Pass(40);
+    EXPECT_EQ(clock.NowMs(), 160) << "game time goes on from where it stood";
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(GameClockTest, HeldOrInsideACallbackTimeStandsUntilTheLastHoldGoes) {
+    int ticks = 0;
+    clock.Start(50, [&] { ++ticks; });
+    {
+        GameClock::Hold input(clock);
+        {
+            GameClock::Hold nested(clock); // a message box's loop inside the input
+            Pass(200);
+        }
+        Pass(200);
+        EXPECT_EQ(clock.NowMs(), 0);
+        EXPECT_EQ(ticks, 0);
+        clock.wakes.clear();
+    }
+    // The wake-up passed over meanwhile is asked for as the hold goes: the tick is overdue.
+    ASSERT_FALSE(clock.wakes.empty());
+    EXPECT_EQ(clock.wakes.back(), 0);
+    Pass(0);
+    EXPECT_EQ(clock.NowMs(), GameClock::kLongestStep) << "held wall time is caught up as after a stall";
+
+    // A catch-up asked for by a tick (an input inside a dialog the tick opened) moves nothing under it.
+    int64_t seen = -1;
+    clock.Start(10, [&] {
+        wall += 500;
+        clock.CatchUp();
+        seen = clock.NowMs();
+    });
+    const int64_t before = clock.NowMs();
+    Pass(10);
+    EXPECT_EQ(seen, before + 10);
+}
+
+TEST_F(GameClockTest, WakeUpsAskForTheWallTimeLeftUntilTheNextTimer) {
+    const TimerId slow = clock.Start(50, [] {});
+    EXPECT_EQ(clock.wakes.back(), 50);
+    wall += 20; // the wall moves on with no catch-up yet: that time counts towards the wait
+    const TimerId fast = clock.Start(40, [] {});
+    EXPECT_EQ(clock.wakes.back(), 20);
+    Pass(35.5); // game time 55: both fired once; half a millisecond carried
+    EXPECT_EQ(clock.NowMs(), 55);
+    EXPECT_EQ(clock.wakes.back(), 25) << "the fast timer's next tick is due at 80";
+    wall += 5000;
+    clock.Resync(); // the wall time of a long load is forgotten
+    clock.Kill(fast);
+    EXPECT_EQ(clock.wakes.back(), 45) << "the slow timer's next tick is due at 100";
+    clock.Kill(slow);
+    EXPECT_EQ(clock.wakes.back(), std::nullopt);
+    wall += 100; // never a wake-up later than a second: the loop looks again then
+    clock.Start(5000, [] {});
+    EXPECT_EQ(clock.wakes.back(), 1000);
+}
+
 // The game clock runs on a Qt event loop; the checks count callbacks and game times and never measure the
 // wall clock.
 class QtTimerTest : public ::testing::Test {
@@ -166,7 +288,7 @@ protected:
 };
 
 TEST_F(QtTimerTest, KillInsideCallbacksStopsTimersForGood) {
-    GameClock timers;
+    QtGameClock timers;
     int own = 0, other = 0;
     TimerId self = 0, victim = 0;
     victim = timers.Start(1, [&] { ++other; });
@@ -187,7 +309,7 @@ TEST_F(QtTimerTest, KillInsideCallbacksStopsTimersForGood) {
 }
 
 TEST_F(QtTimerTest, CallbacksNeverOverlap) {
-    GameClock timers;
+    QtGameClock timers;
     int inside = 0, overlaps = 0, outerCalls = 0, innerCalls = 0;
     TimerId outer = 0;
     outer = timers.Start(1, [&] {
@@ -209,7 +331,7 @@ TEST_F(QtTimerTest, CallbacksNeverOverlap) {
 }
 
 TEST_F(QtTimerTest, TicksComeAtTheirOwnGameTimesHoweverLateTheLoopIs) {
-    GameClock timers;
+    QtGameClock timers;
     std::vector<int64_t> at;
     int64_t start = 0;
     timers.Start(20, [&] {
@@ -228,7 +350,7 @@ TEST_F(QtTimerTest, TicksComeAtTheirOwnGameTimesHoweverLateTheLoopIs) {
 }
 
 TEST_F(QtTimerTest, PausedNoTimerFiresAndGameTimeStandsStill) {
-    GameClock timers;
+    QtGameClock timers;
     int ticks = 0;
     timers.Start(5, [&] { ++ticks; });
     ASSERT_TRUE(RunUntil([&] { return ticks >= 3; }));
@@ -248,7 +370,7 @@ TEST_F(QtTimerTest, PausedNoTimerFiresAndGameTimeStandsStill) {
 }
 
 TEST_F(QtTimerTest, IdentifiersAreNonZeroAndUnique) {
-    GameClock timers;
+    QtGameClock timers;
     std::set<TimerId> ids;
     for (int i = 0; i < 50; ++i) {
         TimerId id = timers.Start(1000, [] {});

@@ -3,11 +3,13 @@
 #include "temp_dir.h"
 #include "text/textfile.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <sys/stat.h>
 
 namespace cb {
@@ -28,8 +30,10 @@ protected:
     }
     void TearDown() override {
         ::chmod(program.path().c_str(), 0755);
-        if (savedXdg_.empty()) ::unsetenv("XDG_DATA_HOME");
-        else ::setenv("XDG_DATA_HOME", savedXdg_.c_str(), 1);
+        if (savedXdg_.empty())
+            ::unsetenv("XDG_DATA_HOME");
+        else
+            ::setenv("XDG_DATA_HOME", savedXdg_.c_str(), 1);
         platform::ConfigureGameFolder(savedGamePath_.empty() ? "/" : savedGamePath_);
         GamePath = savedGamePath_;
     }
@@ -76,6 +80,46 @@ TEST_F(UserFolder, ReadOnlyProgramFolderSendsWritesToThePerUserFolder) {
     EXPECT_FALSE(DoesFileExist(GamePath + "\\DifficultyLevel.txt"));
 }
 
+// Each read-only game other than the programs' own keeps its files in a folder of its own, the same one at
+// every start, so two games never share a saved game; the programs' own game keeps "critterbet".
+TEST_F(UserFolder, EachReadOnlyGameHasAPerUserFolderOfItsOwn) {
+    tests::TempDir parentA, parentB;
+    // Two games of the same folder name, and the programs' own game.
+    const std::string a = parentA.path() + "/whiskers", b = parentB.path() + "/whiskers";
+    parentA.Write("whiskers/Info/screens.txt", "a\r\n");
+    parentA.Write("whiskers/DifficultyLevel.txt", "Easy\r\n");
+    parentB.Write("whiskers/Info/screens.txt", "b\r\n");
+    parentB.Write("whiskers/DifficultyLevel.txt", "Hard\r\n");
+    for (const std::string& folder : {a, b, program.path()})
+        ::chmod(folder.c_str(), 0555);
+
+    std::map<std::string, std::string> folders; // game -> per-user folder
+    for (const std::string& gameFolder : {a, b, program.path(), a}) {
+        platform::ConfigureGameFolder(gameFolder, program.path());
+        const std::string user = platform::Files().WritableFolder();
+        if (folders.count(gameFolder)) {
+            EXPECT_EQ(folders[gameFolder], user) << "the same game, another folder";
+        }
+        folders[gameFolder] = user;
+        auto saved = OpenTextFileOrWarn(GamePath + "\\userdata.txt", kForWriting, true);
+        ASSERT_TRUE(saved);
+        saved->WriteLine(gameFolder);
+        ASSERT_TRUE(saved->Close());
+    }
+    EXPECT_EQ(folders[program.path()], data.path() + "/critterbet");
+    EXPECT_THAT(folders[a], ::testing::StartsWith(data.path() + "/critterbet-games/whiskers-"));
+    EXPECT_THAT(folders[b], ::testing::StartsWith(data.path() + "/critterbet-games/whiskers-"));
+    EXPECT_NE(folders[a], folders[b]);
+    // Each kept its own saved game and started from its own game's settings.
+    EXPECT_EQ(ReadFile(folders[a] + "/userdata.txt"), a + "\r\n");
+    EXPECT_EQ(ReadFile(folders[b] + "/userdata.txt"), b + "\r\n");
+    EXPECT_EQ(ReadFile(folders[program.path()] + "/userdata.txt"), program.path() + "\r\n");
+    EXPECT_EQ(ReadFile(folders[a] + "/DifficultyLevel.txt"), "Easy\r\n");
+    EXPECT_EQ(ReadFile(folders[b] + "/DifficultyLevel.txt"), "Hard\r\n");
+    for (const std::string& folder : {a, b})
+        ::chmod(folder.c_str(), 0755);
+}
+
 // A write cut short by a crash leaves its temporary ".name.XXXXXX" beside the target; the next start clears
 // those, in the folder the game writes to and its pictures folder, and nothing else.
 TEST_F(UserFolder, UnfinishedWritesAreClearedAndNothingElse) {
@@ -98,7 +142,8 @@ TEST_F(UserFolder, UnfinishedWritesAreClearedAndNothingElse) {
         {".places.sqlite.Ab12Cd", false},
         {"info/globalreferences/images/person/.notes.txt.Zz9Zz9", false},
     };
-    for (const auto& c : cases) user.Write(folder + c.name, "x");
+    for (const auto& c : cases)
+        user.Write(folder + c.name, "x");
     EXPECT_EQ(platform::Files().RemoveUnfinishedWrites(), 3u);
     for (const auto& c : cases)
         EXPECT_EQ(std::filesystem::exists(user.path() + "/" + folder + c.name), !c.cleared) << c.name;

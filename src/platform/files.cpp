@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -19,6 +21,12 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+// Where an installed game lies, seen from the folder its programs are installed in (set by the build from the
+// install folders; the Debian layout's /usr/games and /usr/share/games/critterbet by default).
+#ifndef CB_GAME_FROM_PROGRAMS
+#define CB_GAME_FROM_PROGRAMS "../share/games/critterbet"
+#endif
 
 namespace cb {
 
@@ -214,16 +222,43 @@ std::string NormalizePath(std::string_view path) {
     return out;
 }
 
-std::string ConfigureGameFolder(const std::string& programFolder) {
-    GamePath = programFolder;
+namespace {
+
+// Who a folder is, for comparing two names of it: its canonical path when it exists.
+std::string Canonical(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::weakly_canonical(folder, error);
+    return error ? NormalizePath(folder) : NormalizePath(real.string());
+}
+
+// The per-user folder of a game other than the programs' own: named after the game's folder and told apart
+// by a hash of its full path, so two games of the same folder name never share a saved game.
+std::string OwnUserFolderName(const std::string& gameFolder) {
+    const std::string canonical = Canonical(gameFolder);
+    std::string name = std::filesystem::path(canonical).filename().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') c = '_';
+    if (name.empty() || name.front() == '.') name.insert(0, "game");
+    uint32_t hash = 2166136261u; // FNV-1a: short, stable across runs and builds
+    for (unsigned char c : canonical)
+        hash = (hash ^ c) * 16777619u;
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", hash);
+    return name + "-" + hex;
+}
+
+} // namespace
+
+std::string ConfigureGameFolder(const std::string& gameFolder, const std::string& defaultGameFolder) {
+    GamePath = gameFolder;
     FileSystem& files = Files();
-    files.UseGameFolder(programFolder, "");
+    files.UseGameFolder(gameFolder, "");
     // A folder marked read-only counts as read-only for everyone, root included, so an installed game keeps
-    // its program folder clean.
+    // its folder clean.
     struct stat st {};
-    bool writable = ::stat(programFolder.c_str(), &st) == 0 && (st.st_mode & 0222) != 0 &&
-                    ::access(programFolder.c_str(), W_OK) == 0;
-    if (writable) return "The game's files are kept in its program folder " + programFolder;
+    bool writable = ::stat(gameFolder.c_str(), &st) == 0 && (st.st_mode & 0222) != 0 &&
+                    ::access(gameFolder.c_str(), W_OK) == 0;
+    if (writable) return "The game's files are kept in its folder " + gameFolder;
 
     std::string base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
@@ -232,19 +267,23 @@ std::string ConfigureGameFolder(const std::string& programFolder) {
         base = std::string(home) + "/.local/share";
     else
         base = std::filesystem::temp_directory_path().string();
-    std::string userFolder = base + "/critterbet";
+    // The game the programs come with keeps the folder it has always had; every other game gets one of its
+    // own beside it (not inside it: that folder's starting values are copied only when it is new).
+    const bool ownGame = defaultGameFolder.empty() || Canonical(defaultGameFolder) == Canonical(gameFolder);
+    std::string userFolder =
+        ownGame ? base + "/critterbet" : base + "/critterbet-games/" + OwnUserFolderName(gameFolder);
     std::error_code error;
     bool fresh = !std::filesystem::exists(userFolder, error);
     std::filesystem::create_directories(userFolder, error);
     if (fresh) {
-        // The program folder's own copies are the starting values, copied once when the folder is made.
-        for (const auto& entry : std::filesystem::directory_iterator(programFolder, error)) {
+        // The game folder's own copies are the starting values, copied once when the folder is made.
+        for (const auto& entry : std::filesystem::directory_iterator(gameFolder, error)) {
             if (entry.is_regular_file(error) && files.IsGameWritten(entry.path().string()) &&
                 entry.path().extension() == ".txt")
                 std::filesystem::copy_file(entry.path(), userFolder + "/" + entry.path().filename().string(),
                                            error);
         }
-        auto found = files.Resolve(programFolder + "/" + std::string(kPersonalPictures));
+        auto found = files.Resolve(gameFolder + "/" + std::string(kPersonalPictures));
         std::filesystem::path pictures = found ? *found : std::string();
         if (found && std::filesystem::is_directory(pictures, error)) {
             // Kept in the same place below the per-user folder, in lower case as the layer writes it.
@@ -256,9 +295,28 @@ std::string ConfigureGameFolder(const std::string& programFolder) {
                                                error);
         }
     }
-    files.UseGameFolder(programFolder, userFolder);
-    return "The program folder " + programFolder + " is read-only: the game's files are kept in " +
-           userFolder;
+    files.UseGameFolder(gameFolder, userFolder);
+    return "The game folder " + gameFolder + " is read-only: the game's files are kept in " + userFolder;
+}
+
+bool HoldsGame(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (AsciiToLower(entry.path().filename().string()) == "info" && entry.is_directory(error))
+            return true;
+    return false;
+}
+
+std::string ProgramFolder() {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.parent_path().string();
+}
+
+std::string DefaultGameFolder(const std::string& programFolder) {
+    if (programFolder.empty() || HoldsGame(programFolder)) return programFolder;
+    return NormalizePath(
+        (std::filesystem::path(programFolder) / CB_GAME_FROM_PROGRAMS).lexically_normal().string());
 }
 
 FileSystem& Files() {

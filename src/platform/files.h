@@ -140,10 +140,20 @@ private:
     bool background_ = false;
 };
 
-// Sets GamePath to the program folder and decides where the game's own files go: the program folder when it
-// is writable, otherwise "$XDG_DATA_HOME/critterbet" (default "~/.local/share/critterbet"). Returns a line
-// saying which, for the log.
-std::string ConfigureGameFolder(const std::string& programFolder);
+// Sets GamePath to the game folder (the folder holding Info) and decides where the game's own files go: the
+// game folder when it is writable, otherwise a per-user folder below $XDG_DATA_HOME (default ~/.local/share):
+// "critterbet" for the game the programs come with (defaultGameFolder; every game when that is empty),
+// "critterbet-games/NAME-HASH" for any other, so two games never share a saved game. Returns a line saying
+// which, for the log.
+std::string ConfigureGameFolder(const std::string& gameFolder, const std::string& defaultGameFolder = {});
+
+// Whether a folder holds a game: an Info folder, in any capitals.
+bool HoldsGame(const std::string& folder);
+// The folder of the running program ("" when the system does not say).
+std::string ProgramFolder();
+// The game a program plays when none is named: the one in the program's own folder (the build's game folder,
+// a game laid out with its programs beside it), otherwise the one installed with the programs.
+std::string DefaultGameFolder(const std::string& programFolder);
 
 // The program's file layer.
 FileSystem& Files();

@@ -22,8 +22,6 @@ public:
     // Moves time forward by ms, firing every timer that falls due on the way in time order (ties in the
     // order the timers were started).
     void Advance(int64_t ms);
-    // The same up to the time t (nothing when t is not after now).
-    void AdvanceTo(int64_t t) { Advance(t - now_); }
     // When the next timer falls due; nothing while none runs.
     std::optional<int64_t> NextDue() const;
     size_t RunningCount() const { return timers_.size(); }

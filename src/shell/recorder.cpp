@@ -4,6 +4,8 @@
 namespace cb {
 
 bool SessionRecorder::Open(const std::string& path, uint32_t seed, int64_t startMs) {
+    Close(); // a game started again records afresh
+    out_.clear();
     out_.open(path, std::ios::binary | std::ios::trunc);
     if (!out_) return false;
     last_ = startMs;

@@ -1,5 +1,5 @@
-// The session recorder: a game played in its window written as a script for the headless player, so
-// `critterbet-play --script FILE --seed N` plays it again on virtual time.
+// The session recorder: a game played in a program's window or page written as a script for the headless
+// player, so `critterbet-play --script FILE --seed N` plays it again on virtual time.
 #pragma once
 
 #include "platform/services.h"
@@ -12,10 +12,9 @@ namespace cb {
 
 class SessionRecorder {
 public:
-    // Starts the file at path; the game started at game time startMs with random seed seed. False (and
-    // nothing recorded) when the file cannot be written.
+    // Starts the file at path (closing one open before); the game started at game time startMs with random
+    // seed seed. False (and nothing recorded) when the file cannot be written.
     bool Open(const std::string& path, uint32_t seed, int64_t startMs);
-    bool IsOpen() const { return out_.is_open(); }
     // An input at game time nowMs: the time since the last line as "wait", then the input's line.
     void Input(int64_t nowMs, const std::string& line);
     // The game time up to nowMs, as "wait" (before an input that is written only once it has been handled).

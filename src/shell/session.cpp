@@ -1,9 +1,7 @@
-// The game session: input through the game clock and the recorder, pausing, screenshots.
+// The game in its desktop window: the progress window, screenshots, and the author's reloads.
 #include "shell/session.h"
 
 #include "flow/authortools.h"
-#include "flow/settings.h"
-#include "platform/audio.h"
 #include "platform/files.h"
 
 #include <QDateTime>
@@ -11,17 +9,24 @@
 #include <QDirIterator>
 
 #include <cstdio>
-#include <filesystem>
 
 namespace cb {
 
-GameSession::GameSession(platform::QtPlatform& platform, Options options)
-    : platform_(platform), options_(std::move(options)), before_(platform::Current()) {}
+GameSession::GameSession(platform::QtPlatform& platform, Options options) : platform_(platform) {
+    options.programKey = [this](int number) {
+        if (number != 12) return false;
+        const std::string path = SaveScreenshot();
+        if (!path.empty())
+            std::fprintf(stderr, "critterbet: screenshot %s\n", path.c_str());
+        else
+            std::fprintf(stderr, "critterbet: the screenshot could not be written\n");
+        return true;
+    };
+    play_ = std::make_unique<PlaySession>(platform_.timers, std::move(options));
+}
 
 GameSession::~GameSession() {
-    SetActive(true); // nothing stays held
-    recorder_.Close();
-    if (recordedBoxes_) platform::Install(before_);
+    play_.reset();
     // The game is stopped by now; whatever it handed to the writer is on disk before the program goes.
     if (!platform::Files().FinishBackgroundWrites())
         std::fprintf(stderr, "critterbet: a file the game wrote could not be saved\n");
@@ -32,41 +37,10 @@ bool GameSession::Start(std::function<void()> onExit) {
     window_ = std::make_unique<platform::GameWindow>();
     progress_ = std::make_unique<ProgressWindow>();
     window_->onFirstFrameShown = [this] { progress_->Dismiss(); };
-    pauseWhenAway_ = PauseWhenAway();
+    // The saved game written at every screen change goes to disk on a thread of its own.
     platform::Files().SetWritesInBackground(true);
-
-    if (!options_.recordFile.empty()) {
-        // The random sources start afresh at the game start, as the player's do, from the seed written
-        // into the recording.
-        platform::SeedRandomSources(platform_.Seed());
-        if (recorder_.Open(options_.recordFile, platform_.Seed(), platform_.timers.NowMs())) {
-            KeepStartingFiles(options_.recordFile + ".start");
-            recordedBoxes_ = std::make_unique<RecordingMessageBoxes>(*before_.messages, recorder_);
-            platform::Services services = before_;
-            services.messages = recordedBoxes_.get();
-            platform::Install(services);
-        } else {
-            std::fprintf(stderr, "critterbet: cannot write the recording %s\n", options_.recordFile.c_str());
-        }
-    }
-    LaunchHooks hooks;
-    hooks.wrapInput = [this](platform::DisplayInput game) { return Wrap(std::move(game)); };
-    hooks.author = options_.author;
-    hooks.checkScreen = options_.checkScreen;
-    // However the session ends (the quit dialog, a signal, the window closed), the recording reaches the
-    // game time of the end, so the replay runs up to the same moment.
-    auto ended = [this, onExit = std::move(onExit)] {
-        recorder_.Reach(platform_.timers.NowMs());
-        if (onExit) onExit();
-    };
-    bool started;
-    {
-        // The load is one instant of game time, message boxes and all.
-        platform::GameClock::Hold hold(platform_.timers);
-        started = LaunchGame(*window_, progress_.get(), std::move(ended), hooks);
-    }
-    platform_.timers.Resync();
-    if (started && options_.author) {
+    const bool started = play_->Launch(*window_, progress_.get(), platform_.Seed(), std::move(onExit));
+    if (started && TheAuthorTools) {
         std::fprintf(stderr, "critterbet: author keys: F2 objects, F3 screen, F5 reload\n");
         watcher_ = std::make_unique<QFileSystemWatcher>();
         reloadTimer_ = std::make_unique<QTimer>();
@@ -118,95 +92,6 @@ void GameSession::ReloadChangedScreen() {
     // without the file: watch the folder's files afresh.
     watchedFolder_.clear();
     WatchScreenFolder();
-}
-
-void GameSession::KeepStartingFiles(const std::string& folder) {
-    // The settings, saved game and hints the game starts from, so the replay can start from them too.
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::remove_all(folder, error);
-    fs::create_directories(folder, error);
-    const std::string from = platform::Files().WritableFolder();
-    for (const auto& entry : fs::directory_iterator(from, error)) {
-        const std::string name = entry.path().filename().string();
-        // Only the files beside the program (the Info tree is the game itself); the log and the crash
-        // marker are written afresh by every start.
-        if (!entry.is_regular_file(error) || entry.path().extension() != ".txt" || name.starts_with(".") ||
-            name == "general.txt" || name == "GameRunning.txt")
-            continue;
-        fs::copy_file(entry.path(), fs::path(folder) / name, fs::copy_options::overwrite_existing, error);
-    }
-    recorder_.Line("# The files it started from are in " + folder + ": copy them into COPY first.");
-}
-
-platform::DisplayInput GameSession::Wrap(platform::DisplayInput game) {
-    platform::DisplayInput outer;
-    // Each input first brings game time up to the present (every tick due before it fires first), is
-    // handled in that one instant of game time (Hold: no tick comes in, even in a message box's loop), and
-    // its line is written once it has been handled, after the answers to any message box it brought up.
-    auto handled = [this](const std::function<void()>& handle, const std::string& line) {
-        platform_.timers.CatchUp();
-        recorder_.Reach(platform_.timers.NowMs());
-        {
-            platform::GameClock::Hold hold(platform_.timers);
-            handle();
-        }
-        if (!line.empty()) recorder_.Line(line);
-    };
-    outer.mouseMove = [handled, handle = game.mouseMove](int x, int y) {
-        handled(
-            [&] {
-                if (handle) handle(x, y);
-            },
-            "move " + std::to_string(x) + " " + std::to_string(y));
-    };
-    outer.mouseDown = [handled, handle = game.mouseDown](int x, int y, platform::MouseButton button) {
-        handled(
-            [&] {
-                if (handle) handle(x, y, button);
-            },
-            "press " + std::to_string(x) + " " + std::to_string(y));
-    };
-    outer.keyPress = [handled, handle = game.keyPress](int charCode) {
-        const std::string name = SessionRecorder::KeyName(charCode);
-        handled(
-            [&] {
-                if (handle) handle(charCode);
-            },
-            name.empty() ? std::string() : "key " + name);
-    };
-    outer.functionKey = [this, handled, handle = game.functionKey](int number) {
-        if (number != 12) {
-            // The author's keys: handled in game time, not recorded (a reload is not the child's).
-            handled(
-                [&] {
-                    if (handle) handle(number);
-                },
-                "");
-            return;
-        }
-        std::string path = SaveScreenshot();
-        if (!path.empty())
-            std::fprintf(stderr, "critterbet: screenshot %s\n", path.c_str());
-        else
-            std::fprintf(stderr, "critterbet: the screenshot could not be written\n");
-    };
-    outer.closeRequested = [this, handle = game.closeRequested] {
-        platform_.timers.CatchUp();
-        recorder_.Input(platform_.timers.NowMs(), "quit");
-        platform::GameClock::Hold hold(platform_.timers);
-        if (handle) handle();
-    };
-    outer.activeChanged = [this](bool active) { SetActive(active); };
-    return outer;
-}
-
-void GameSession::SetActive(bool active) {
-    const bool pause = pauseWhenAway_ && !active;
-    if (pause == paused_) return;
-    paused_ = pause;
-    platform_.timers.SetPaused(pause);
-    platform::Audio().SetPaused(pause);
 }
 
 std::string GameSession::SaveScreenshot() {

@@ -1,12 +1,11 @@
-// The game in its window, and what a family's desktop asks of it beyond the game: the game clock that
-// pauses while the window is left, the screenshot key, and the session recorder.
+// The game in its desktop window, and what a family's desktop asks of it beyond the game played: the
+// progress window while it loads, the screenshot key, and the author's reload when a screen's files change.
 #pragma once
 
-#include "flow/gamestart.h"
 #include "platform/qt/gamewindow_qt.h"
 #include "platform/qt/platform_qt.h"
+#include "shell/playsession.h"
 #include "shell/progresswindow.h"
-#include "shell/recorder.h"
 
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -14,19 +13,14 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace cb {
 
 class GameSession {
 public:
-    struct Options {
-        std::string recordFile; // "" records nothing
-        // For a game's author: the author tools over the game, and the screen shown loaded again when one
-        // of its files changes; reloads are checked with checkScreen.
-        bool author = false;
-        std::function<std::vector<std::string>(const std::string& screenName)> checkScreen;
-    };
+    // The recording and the author's tools; the screenshot key is the session's own.
+    using Options = PlaySession::Options;
+
     GameSession(platform::QtPlatform& platform, Options options);
     ~GameSession();
     GameSession(const GameSession&) = delete;
@@ -41,31 +35,24 @@ public:
     std::string SaveScreenshot();
     // The window has the player's attention, or lost it: with pausing on, game time, timers and sound
     // stand still while it is away.
-    void SetActive(bool active);
+    void SetActive(bool active) { play_->SetActive(active); }
 
     platform::GameWindow& Window() { return *window_; }
     const ProgressWindow& Progress() const { return *progress_; }
-    bool Paused() const { return paused_; }
+    bool Paused() const { return play_->Paused(); }
 
 private:
-    platform::DisplayInput Wrap(platform::DisplayInput game);
-    void KeepStartingFiles(const std::string& folder);
     void WatchScreenFolder();
     void ReloadChangedScreen();
 
     platform::QtPlatform& platform_;
-    Options options_;
     std::unique_ptr<platform::GameWindow> window_;
     std::unique_ptr<ProgressWindow> progress_;
-    SessionRecorder recorder_;
-    std::unique_ptr<RecordingMessageBoxes> recordedBoxes_;
-    platform::Services before_;
+    std::unique_ptr<PlaySession> play_;
     std::unique_ptr<QFileSystemWatcher> watcher_;
     std::unique_ptr<QTimer> watchTimer_;  // follows the screen shown to its folder
     std::unique_ptr<QTimer> reloadTimer_; // a moment after the last change, so a save of many files is one
     std::string watchedFolder_;
-    bool pauseWhenAway_ = true;
-    bool paused_ = false;
 };
 
 } // namespace cb

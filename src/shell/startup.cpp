@@ -5,6 +5,7 @@
 #include "flow/settings.h"
 #include "platform/qt/platform_qt.h"
 #include "shell/buttonart.h"
+#include "shell/startupstate.h"
 #include "text/strings.h"
 
 #include <QGroupBox>
@@ -98,12 +99,10 @@ bool TadwickPrompt::Load() {
         startUp_.EndProgram(1);
         return false;
     }
-    // Only this instance writes the game's files now: what a crash cut short can go.
-    platform::Files().RemoveUnfinishedWrites();
-    // The warning about old versions of Windows has no counterpart here.
-    ReadOptionSettings();
+    // Only this instance writes the game's files now. (The warning about old versions of Windows has no
+    // counterpart here.)
+    PrepareStartUp();
     startUp_.optionsMenu().PrepareChoices();
-    ReadGameMode();
     return true;
 }
 
@@ -214,7 +213,9 @@ void frmSafeMode::Confirm() {
     Present(startUp_.prompt());
 }
 
-void frmSafeMode::PressButton(int index) { PressConfirmOrTitleButton(index, [this] { Confirm(); }); }
+void frmSafeMode::PressButton(int index) {
+    PressConfirmOrTitleButton(index, [this] { Confirm(); });
+}
 
 // ---- The age-group question ----
 
@@ -235,14 +236,15 @@ frmDifficultyMenu::frmDifficultyMenu(StartUp& startUp)
 }
 
 void frmDifficultyMenu::Confirm() {
-    DifficultyLevel = optEasy->isChecked() ? "Easy" : optHard->isChecked() ? "Hard" : "Normal";
-    MarkAgeGroupAsked();
+    AnswerAgeGroup(optEasy->isChecked() ? "Easy" : optHard->isChecked() ? "Hard" : "Normal");
     hide();
     setEnabled(false);
     startUp_.prompt().btnNormal_Click();
 }
 
-void frmDifficultyMenu::PressButton(int index) { PressConfirmOrTitleButton(index, [this] { Confirm(); }); }
+void frmDifficultyMenu::PressButton(int index) {
+    PressConfirmOrTitleButton(index, [this] { Confirm(); });
+}
 
 // ---- The game options ----
 
@@ -284,15 +286,18 @@ void frmOptionsMenu::PrepareChoices() {
 }
 
 void frmOptionsMenu::Confirm() {
-    PersonalizeOn = optOn->isChecked();
-    DifficultyLevel = optEasy->isChecked() ? "Easy" : optHard->isChecked() ? "Hard" : "Normal";
-    if (optYes->isChecked()) ResetGameFiles();
+    ConfirmOptions(optEasy->isChecked()   ? "Easy"
+                   : optHard->isChecked() ? "Hard"
+                                          : "Normal",
+                   optOn->isChecked(), optYes->isChecked());
     hide();
     setEnabled(false);
     Present(startUp_.prompt());
 }
 
-void frmOptionsMenu::PressButton(int index) { PressConfirmOrTitleButton(index, [this] { Confirm(); }); }
+void frmOptionsMenu::PressButton(int index) {
+    PressConfirmOrTitleButton(index, [this] { Confirm(); });
+}
 
 void frmOptionsMenu::LinkClicked(LinkLabel* label) {
     if (label == label2_) platform::Desktop().OpenUrl(WebAddress(Maker.webSite));
@@ -316,7 +321,7 @@ bool StartUp::Run() {
     prompt_->move(roleModel_->x() + roleModel_->width(), roleModel_->y());
     if (!prompt_->Load()) return false;
     roleModel_->ShowCharacter();
-    if (!SafeMode && LastRunDidNotEnd()) {
+    if (CurrentStartUp().safeModeQuestion) {
         safeMode_->move(prompt_->pos());
         safeMode_->Load();
         Present(*safeMode_);

@@ -3,6 +3,7 @@
 // text handed to the page. (The page as a whole is tests/web/e2e.py.)
 #include "platform/web/web_platform.h"
 #include "text/convert.h"
+#include "text/strings.h"
 
 #include <cmath>
 #include <cstdio>
@@ -192,40 +193,58 @@ void Numbers() {
 // ---- The game clock on the page's main loop ----
 
 void GameClockOnThePage() {
-    WebClock clock;
+    double wall = 1000.0; // the page's clock, moved by the test
+    WebClock clock([&wall] { return wall; });
     int ticks = 0;
-    clock.Resync(1000.0);
     clock.Start(50, [&] { ++ticks; });
     // The page's frames come every 16.7 ms: the fractions add up, no game time is lost.
-    for (int i = 1; i <= 6; ++i)
-        clock.CatchUp(1000.0 + i * 16.7);
+    for (int i = 1; i <= 6; ++i) {
+        wall = 1000.0 + i * 16.7;
+        clock.CatchUp();
+    }
     Check(clock.NowMs() == 100, "60 Hz frames moved game time to " + std::to_string(clock.NowMs()));
     Check(ticks == 2, "two 50 ms ticks in 100 ms, got " + std::to_string(ticks));
 
     // A tab the browser stopped for ten seconds costs the game a quarter of a second at most.
-    clock.CatchUp(11100.2);
+    wall = 11100.2;
+    clock.CatchUp();
     Check(clock.NowMs() == 100 + WebClock::kLongestStep,
           "a stall moved game time to " + std::to_string(clock.NowMs()));
 
     // Paused, time stands still, and the time away does not count when it goes on.
     const int64_t before = clock.NowMs();
-    clock.SetPaused(true, 11200.2);
-    clock.CatchUp(12000.0);
+    wall = 11200.2;
+    clock.SetPaused(true);
+    wall = 12000.0;
+    clock.CatchUp();
     Check(clock.NowMs() == before + 100, "the time up to the pause counts, none after it");
-    clock.SetPaused(false, 20000.0);
-    clock.CatchUp(20050.0);
+    wall = 20000.0;
+    clock.SetPaused(false);
+    wall = 20050.0;
+    clock.CatchUp();
     Check(clock.NowMs() == before + 150, "after the pause game time went on from where it stood");
 
     // A callback that asks for a catch-up (an input in a dialog) does not move time under itself.
-    WebClock nested;
-    nested.Resync(0);
+    double nestedWall = 0;
+    WebClock nested([&nestedWall] { return nestedWall; });
     int64_t seen = -1;
     nested.Start(50, [&] {
-        nested.CatchUp(500.0);
+        nestedWall = 500.0;
+        nested.CatchUp();
         seen = nested.NowMs();
     });
-    nested.CatchUp(60.0);
+    nestedWall = 60.0;
+    nested.CatchUp();
     Check(seen == 50, "a catch-up inside a tick moved time to " + std::to_string(seen));
+
+    // Without a clock of its own the page's performance.now() moves game time.
+    WebClock page;
+    const double from = WallMs();
+    while (WallMs() - from < 20) {
+    }
+    page.CatchUp();
+    Check(page.NowMs() >= 20 && page.NowMs() <= WebClock::kLongestStep,
+          "20 ms of the page's clock moved game time by " + std::to_string(page.NowMs()));
 }
 
 // ---- Pictures ----
@@ -271,8 +290,8 @@ void Text() {
         {"\x81", "\xEF\xBF\xBD"},
     };
     for (const Case& c : cases)
-        Check(GameTextToUtf8(c.game) == c.utf8,
-              std::string("game text '") + c.game + "' became '" + GameTextToUtf8(c.game) + "'");
+        Check(Windows1252ToUtf8(c.game) == c.utf8,
+              std::string("game text '") + c.game + "' became '" + Windows1252ToUtf8(c.game) + "'");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // from, with the engine's own name expansion, placement rules and kind table.
 #include "checker.h"
 
+#include "critterbet_version.h"
+
 #include "flow/gamestart.h"
 #include "objects/factory.h"
 #include "objects/gameobject.h"
@@ -1251,24 +1253,69 @@ std::vector<Problem> CheckGame(const std::string& dir) {
     return problems;
 }
 
+namespace {
+
+// The --help text, which the manual page is made from.
+std::string CheckerHelp() {
+    return R"(Usage: critterbet-check [OPTION]... GAME_DIR
+Check a Critterbet game before it is played: its definition files, scripts,
+messages, pictures and sounds, as the game reads them. GAME_DIR is the game's
+folder (the one holding Info) or its Info folder. Each problem is one line,
+FILE:LINE:COLUMN: error: TEXT (or warning:), which editors and IDEs jump to;
+a count of errors and warnings follows on standard error.
+
+Options:
+      --format FORMAT  text (the lines above; the default) or json
+  -h, --help           show this help and exit
+      --version        show the version and exit
+
+Exit status:
+  0  no errors (warnings may have been printed)
+  1  the game has errors
+  2  the command line was wrong, or GAME_DIR is not a folder
+)";
+}
+
+} // namespace
+
 int CheckerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool json = false;
     std::vector<std::string> folders;
-    bool misuse = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--format" && i + 1 < args.size() && (args[i + 1] == "text" || args[i + 1] == "json"))
-            json = args[++i] == "json";
-        else if (args[i].starts_with("-"))
-            misuse = true;
-        else
-            folders.push_back(args[i]);
-    }
-    if (misuse || folders.size() != 1) {
-        err << "usage: critterbet-check [--format text|json] DIR   (the game folder holding Info, or the "
-               "Info "
-               "folder)\n";
+    auto misuse = [&err](const std::string& what) {
+        err << "critterbet-check: " << what << "\nUsage: critterbet-check [OPTION]... GAME_DIR\n"
+            << "Try 'critterbet-check --help' for more information.\n";
         return 2;
+    };
+    bool optionsEnd = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnd || !arg.starts_with("-")) {
+            folders.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnd = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out << CheckerHelp();
+            return 0;
+        } else if (arg == "--version") {
+            out << "critterbet-check " << kVersion << '\n';
+            return 0;
+        } else if (arg == "--format" || arg.starts_with("--format=")) {
+            std::string format;
+            if (arg != "--format")
+                format = arg.substr(9);
+            else if (i + 1 < args.size())
+                format = args[++i];
+            else
+                return misuse("--format needs text or json");
+            if (format != "text" && format != "json")
+                return misuse("--format takes text or json, not " + format);
+            json = format == "json";
+        } else {
+            return misuse("unknown option " + arg);
+        }
     }
+    if (folders.size() != 1)
+        return misuse(folders.empty() ? "name the game's folder" : "one game folder at a time");
     if (!std::filesystem::is_directory(folders[0])) {
         err << "no folder at " << folders[0] << '\n';
         return 2;

@@ -2,6 +2,7 @@
 #include "player.h"
 
 #include "checker.h"
+#include "critterbet_version.h"
 #include "flow/authortools.h"
 #include "flow/gamelogic.h"
 #include "flow/gamestart.h"
@@ -76,22 +77,6 @@ size_t LiveHeapBytes() {
     struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 #endif
-}
-
-// One line of trace text: breaks would split an event over lines, and the game folder is left out so a run
-// in another folder gives the same trace (game paths keep their leading "\", written files are named
-// relative to the folder).
-std::string TraceText(std::string_view kind, std::string_view text, const std::string& gamePath) {
-    // A file written outside the game folder (a shot) keeps its whole path.
-    const bool inGame = !gamePath.empty() && text.size() > gamePath.size() && text.starts_with(gamePath) &&
-                        (text[gamePath.size()] == '/' || text[gamePath.size()] == '\\');
-    std::string out = gamePath.empty() ? std::string(text) : SF_replaceAll(text, gamePath, "");
-    if (kind == "write" && inGame)
-        while (!out.empty() && (out.front() == '/' || out.front() == '\\'))
-            out.erase(0, 1);
-    for (char& c : out)
-        if (c == '\r' || c == '\n') c = ' ';
-    return out;
 }
 
 // Random play: where the monkey moves, clicks and presses next.
@@ -480,6 +465,19 @@ std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string&
     return steps;
 }
 
+std::string TraceText(std::string_view kind, std::string_view text, const std::string& gamePath) {
+    // A file written outside the game folder (a shot) keeps its whole path.
+    const bool inGame = !gamePath.empty() && text.size() > gamePath.size() && text.starts_with(gamePath) &&
+                        (text[gamePath.size()] == '/' || text[gamePath.size()] == '\\');
+    std::string out = gamePath.empty() ? std::string(text) : SF_replaceAll(text, gamePath, "");
+    if (kind == "write" && inGame)
+        while (!out.empty() && (out.front() == '/' || out.front() == '\\'))
+            out.erase(0, 1);
+    for (char& c : out)
+        if (c == '\r' || c == '\n') c = ' ';
+    return out;
+}
+
 Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostream& trace,
              std::ostream& errors) {
     KeptProgramSettings saved;
@@ -489,7 +487,7 @@ Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostrea
     while (gamePath.size() > 1 && gamePath.back() == '/')
         gamePath.pop_back();
     // The same rule as the game's: a read-only game folder keeps the run's files in the per-user folder.
-    platform::ConfigureGameFolder(gamePath);
+    platform::ConfigureGameFolder(gamePath, options.defaultGameDir);
 
     Run run(options, trace, errors);
     if (!run.Launch()) {
@@ -554,23 +552,75 @@ Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostrea
     return result;
 }
 
+namespace {
+
+constexpr const char* kPlayerUsage =
+    "Usage: critterbet-play --game-dir DIR [--script FILE|-] [--shots DIR] [--seed N] [--monkey MS]\n"
+    "                       [--mix FILE]\n";
+
+// The --help text, which the manual page is made from.
+std::string PlayerHelp() {
+    return std::string(kPlayerUsage) +
+           R"(Play a Critterbet game without a screen, on a clock of its own, from a script of
+what a player does, and print what happens as lines "GAME_MS KIND TEXT". The
+same script and seed give the same lines every time.
+
+Options:
+      --game-dir DIR  the game's folder, holding Info (required); the run reads
+                      and writes the saved game and settings there as the game
+                      does (in the per-user folder when DIR is read-only)
+      --script FILE   the script, one step a line ("-": standard input);
+                      without it the game starts and ends at once
+      --shots DIR     where "shot" steps write their pictures (default: here)
+      --seed N        the seed of every random source (default 1)
+      --monkey MS     random moves, clicks and waits for MS of game time
+                      instead of a script, checking the game after each step
+      --mix FILE      write what the run sounds like, as the speakers would
+                      play it, to FILE (WAV) and print its peak and the
+                      loudest level before the limiter (with --script)
+  -h, --help          show this help and exit
+      --version       show the version and exit
+
+Script steps: wait MS, move X Y, click X Y, press X Y, key NAME (escape,
+enter, space, tab, backspace, f1 to f12 or one character), answer yes|no|ok
+(to the next message box), shot NAME.png, reload, quit; "#" starts a comment.
+Trace kinds: screen, cursor, tools, message, msgbox, sound, write, reload,
+problem, end.
+
+Exit status:
+  0  the run went through
+  1  the game could not start, a step failed or the monkey found a fault
+  2  the command line or the script was wrong
+)";
+}
+
+} // namespace
+
 int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    static const char* kUsage =
-        "usage: critterbet-play --game-dir DIR [--script FILE|-] [--shots DIR] [--seed N] [--monkey MS] "
-        "[--mix FILE]\n";
+    auto misuse = [&err](const std::string& what) {
+        err << "critterbet-play: " << what << '\n'
+            << kPlayerUsage << "Try 'critterbet-play --help' for more information.\n";
+        return 2;
+    };
     Options options;
+    // The game the player comes with keeps the per-user folder the game's own program gives it.
+    options.defaultGameDir = platform::DefaultGameFolder(platform::ProgramFolder());
     std::string scriptFile;
     std::string mixFile;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            out << kUsage;
+            out << PlayerHelp();
             return 0;
         }
-        if (i + 1 >= args.size()) {
-            err << "missing value after " << arg << '\n' << kUsage;
-            return 2;
+        if (arg == "--version") {
+            out << "critterbet-play " << kVersion << '\n';
+            return 0;
         }
+        if (arg != "--game-dir" && arg != "--script" && arg != "--shots" && arg != "--seed" &&
+            arg != "--monkey" && arg != "--mix")
+            return misuse("unknown option " + arg);
+        if (i + 1 >= args.size()) return misuse("missing value after " + arg);
         const std::string& value = args[++i];
         if (arg == "--game-dir") {
             options.gameDir = value;
@@ -581,7 +631,7 @@ int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ost
         } else if (arg == "--mix") {
             mixFile = value;
             options.keepMix = true;
-        } else if (arg == "--seed" || arg == "--monkey") {
+        } else {
             auto number = ToDouble(value);
             if (!number || *number < 0 || *number != static_cast<double>(static_cast<int64_t>(*number)) ||
                 (arg == "--seed" && *number > UINT32_MAX)) {
@@ -592,15 +642,9 @@ int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ost
                 options.seed = static_cast<uint32_t>(*number);
             else
                 options.monkeyMs = static_cast<int64_t>(*number);
-        } else {
-            err << "unknown option " << arg << '\n' << kUsage;
-            return 2;
         }
     }
-    if (options.gameDir.empty()) {
-        err << kUsage;
-        return 2;
-    }
+    if (options.gameDir.empty()) return misuse("--game-dir DIR is required");
     if (!std::filesystem::is_directory(options.gameDir)) {
         err << "no game folder at " << options.gameDir << '\n';
         return 2;
@@ -623,10 +667,8 @@ int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << (scriptFile.empty() ? std::string("script") : scriptFile) << ": " << error << '\n';
         return 2;
     }
-    if (!mixFile.empty() && options.monkeyMs > 0) {
-        err << "--mix goes with a script, not with --monkey\n";
-        return 2;
-    }
+    if (!mixFile.empty() && options.monkeyMs > 0)
+        return misuse("--mix goes with a script, not with --monkey");
     Outcome outcome = Play(options, *steps, out, err);
     out.flush();
     if (!mixFile.empty()) {

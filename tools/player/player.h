@@ -65,7 +65,10 @@ std::optional<int> KeyCode(std::string_view name);
 std::optional<int> FunctionKeyNumber(std::string_view name);
 
 struct Options {
-    std::string gameDir;        // the game's folder: GamePath, holding Info and the settings files
+    std::string gameDir; // the game's folder: GamePath, holding Info and the settings files
+    // The game the programs come with, whose per-user folder is "critterbet" when it is read-only; other
+    // read-only games get one each. Empty: gameDir is that game.
+    std::string defaultGameDir;
     std::string shotsDir = "."; // where "shot" lines write their pictures
     uint32_t seed = 1;          // the seed of every random source
     // Random play instead of a script: moves, clicks and waits for this much game time, the game started
@@ -93,6 +96,11 @@ struct Outcome {
     std::vector<float> mix;
     float loudestBeforeLimiter = 0;
 };
+
+// The text of one trace line: breaks would split an event over lines, and the game folder is left out so a
+// run in another folder gives the same trace (game paths keep their leading "\", written files are named
+// relative to the folder).
+std::string TraceText(std::string_view kind, std::string_view text, const std::string& gamePath);
 
 // Plays steps on the game in options.gameDir, writing the trace to trace ("<game ms> <kind> <text>" lines)
 // and problems to errors. Leaves the program's globals (GamePath, platform services) as it found them.

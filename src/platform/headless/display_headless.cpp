@@ -1,8 +1,9 @@
 // The in-memory display device and a small PNG writer for its frames.
 #include "platform/headless/display_headless.h"
 
+#include "platform/frameconversion.h"
+
 #include <array>
-#include <bit>
 #include <cstring>
 #include <fstream>
 
@@ -10,10 +11,7 @@ namespace cb::platform {
 
 namespace {
 
-std::string Refused(std::string call, bool refused) {
-    return refused ? call.append(" refused") : call;
-}
-
+std::string Refused(std::string call, bool refused) { return refused ? call.append(" refused") : call; }
 
 } // namespace
 
@@ -64,7 +62,7 @@ std::optional<PixelMasks> HeadlessDisplay::OpenWindow(int width, int height, int
     return masks;
 }
 
-void HeadlessDisplay::Present(const FrameView &frame) {
+void HeadlessDisplay::Present(const FrameView& frame) {
     calls.push_back("present");
     ++presented_;
     frameWidth_ = frame.width;
@@ -93,24 +91,16 @@ Picture HeadlessDisplay::LastFrame() const {
     if (presented_ == 0) return picture;
     picture.width = frameWidth_;
     picture.height = frameHeight_;
-    picture.pixels.resize(static_cast<size_t>(frameWidth_) * frameHeight_);
-    const bool wide = frameMasks_.bitsPerPixel == 32;
-    for (size_t i = 0; i < picture.pixels.size(); ++i) {
-        uint32_t p;
-        if (wide) {
-            std::memcpy(&p, frame_.data() + 4 * i, 4);
-        } else {
-            uint16_t narrow;
-            std::memcpy(&narrow, frame_.data() + 2 * i, 2);
-            p = narrow;
-        }
-        picture.pixels[i] = 0xFF000000u | WidenChannel(p, frameMasks_.red) << 16 | WidenChannel(p, frameMasks_.green) << 8 |
-                            WidenChannel(p, frameMasks_.blue);
-    }
+    const size_t pitch = frameHeight_ > 0 ? frame_.size() / static_cast<size_t>(frameHeight_) : 0;
+    const FrameView frame{frame_.data(), frameWidth_, frameHeight_, pitch, frameMasks_};
+    if (!FrameConversion::Presentable(frame)) return {};
+    picture.pixels.resize(static_cast<size_t>(frameWidth_) * static_cast<size_t>(frameHeight_));
+    // A picture's pixels are 0xAARRGGBB words, as the desktop's screen wants them.
+    FrameConversion(kScreenArgb).Convert(frame, picture.pixels.data(), static_cast<size_t>(frameWidth_));
     return picture;
 }
 
-bool HeadlessDisplay::SaveLastFramePng(const std::string &path) const {
+bool HeadlessDisplay::SaveLastFramePng(const std::string& path) const {
     if (presented_ == 0) return false;
     return Pictures().SavePng(LastFrame(), path);
 }

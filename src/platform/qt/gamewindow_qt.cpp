@@ -7,8 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <bit>
-#include <cstring>
 
 namespace cb::platform {
 
@@ -91,55 +89,17 @@ void GameWindow::ToggleFullScreen() {
 }
 
 void GameWindow::Present(const FrameView& frame) {
-    const bool wide = frame.masks == kXrgb8888;
-    if ((!wide && frame.masks.bitsPerPixel != 16) || frame.width <= 0 || frame.height <= 0 || !frame.pixels)
-        return;
+    if (!FrameConversion::Presentable(frame)) return;
     ++presented_;
-    if (frame.unchanged && shown_ && !lastFrame_.empty()) return;
-    // A still picture costs a comparison: only a frame that differs from the last is converted and drawn.
-    const size_t rowBytes =
-        static_cast<size_t>(frame.width) * static_cast<size_t>(frame.masks.bitsPerPixel / 8);
-    const size_t bytes = rowBytes * static_cast<size_t>(frame.height);
-    bool same = shown_ && lastFrame_.size() == bytes && frame_.width() == frame.width &&
-                frame_.height() == frame.height;
-    for (int y = 0; same && y < frame.height; ++y)
-        same = std::memcmp(lastFrame_.data() + static_cast<size_t>(y) * rowBytes,
-                           frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes) == 0;
-    if (same) return;
-    lastFrame_.resize(bytes);
-    for (int y = 0; y < frame.height; ++y)
-        std::memcpy(lastFrame_.data() + static_cast<size_t>(y) * rowBytes,
-                    frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes);
+    // Until the window is up every frame is taken, so the first one presented brings it up.
+    if (!conversion_.Changed(frame) && shown_) return;
     ++drawn_;
     if (frame_.width() != frame.width || frame_.height() != frame.height)
         frame_ = QImage(frame.width, frame.height, QImage::Format_RGB32);
-    // 16-bit frames are widened here once, through a table of every pixel value: scaling an RGB32 image
-    // onto the screen is several times faster for Qt than scaling a 16-bit one.
-    if (!wide && (wideTable_.empty() || tableMasks_ != frame.masks)) {
-        wideTable_.resize(65536);
-        for (uint32_t p = 0; p < 65536; ++p)
-            wideTable_[p] = 0xFF000000u | WidenChannel(p, frame.masks.red) << 16 |
-                            WidenChannel(p, frame.masks.green) << 8 | WidenChannel(p, frame.masks.blue);
-        tableMasks_ = frame.masks;
-    }
-    for (int y = 0; y < frame.height; ++y) {
-        const std::byte* from = frame.pixels + static_cast<size_t>(y) * frame.pitch;
-        auto* to = reinterpret_cast<uint32_t*>(frame_.scanLine(y));
-        if (wide) {
-            // The engine's pixels leave the top byte 0; Qt expects it to be 0xFF in this format.
-            for (int x = 0; x < frame.width; ++x) {
-                uint32_t p;
-                std::memcpy(&p, from + 4 * static_cast<size_t>(x), 4);
-                to[x] = p | 0xFF000000u;
-            }
-        } else {
-            for (int x = 0; x < frame.width; ++x) {
-                uint16_t p;
-                std::memcpy(&p, from + 2 * static_cast<size_t>(x), 2);
-                to[x] = wideTable_[p];
-            }
-        }
-    }
+    // RGB32 whatever the frame's depth: scaling it onto the screen is several times faster for Qt than
+    // scaling a 16-bit image.
+    conversion_.Convert(frame, reinterpret_cast<uint32_t*>(frame_.bits()),
+                        static_cast<size_t>(frame_.bytesPerLine()) / 4);
     if (chosen_ && !shown_) {
         // The game has loaded and drawn its first picture: only now does the window come up.
         shown_ = true;
@@ -156,7 +116,7 @@ void GameWindow::Close() {
     fullScreen_ = false;
     chosen_ = false;
     shown_ = false;
-    lastFrame_.clear();
+    conversion_.Forget();
     hide();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/display.h"
+#include "platform/frameconversion.h"
 
 #include <QImage>
 #include <QWidget>
@@ -58,14 +59,12 @@ private:
     void ReportActive();
 
     DisplayInput input_;
-    QImage frame_;                    // always RGB32
-    std::vector<uint32_t> wideTable_; // 16-bit pixel to RGB32, for tableMasks_
-    PixelMasks tableMasks_;
+    QImage frame_; // always RGB32
+    FrameConversion conversion_{kScreenArgb};
     bool fullScreen_ = false;
-    bool chosen_ = false;              // a presentation (full screen or window) has been asked for
-    bool active_ = false;              // what was last reported through activeChanged
-    std::vector<std::byte> lastFrame_; // the last frame's bytes, to skip frames that change nothing
-    bool shown_ = false;               // the window waits for its first frame before it appears
+    bool chosen_ = false; // a presentation (full screen or window) has been asked for
+    bool active_ = false; // what was last reported through activeChanged
+    bool shown_ = false;  // the window waits for its first frame before it appears
     int64_t presented_ = 0;
     int64_t drawn_ = 0;
 };

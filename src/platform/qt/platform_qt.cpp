@@ -21,69 +21,32 @@
 
 namespace cb::platform {
 
-GameClock::GameClock() : wake_(std::make_unique<QTimer>()), lastWall_(WallMs()) {
+namespace {
+
+// Whole milliseconds of the steady clock: the event loop's timers wake no finer than that.
+double SteadyWallMs() {
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+} // namespace
+
+QtGameClock::QtGameClock() : GameClock(SteadyWallMs), wake_(std::make_unique<QTimer>()) {
     wake_->setSingleShot(true);
     wake_->setTimerType(Qt::PreciseTimer);
     QObject::connect(wake_.get(), &QTimer::timeout, [this] { CatchUp(); });
 }
 
-GameClock::~GameClock() = default;
+QtGameClock::~QtGameClock() = default;
 
-int64_t GameClock::WallMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-TimerId GameClock::Start(int32_t intervalMs, TimerCallback callback) {
-    // Counted from the game time of whatever starts it (an input, a tick, the game start): game time moves
-    // only in CatchUp, so a replay on virtual time starts the same timers at the same times.
-    TimerId id = time_.Start(intervalMs, std::move(callback));
-    Rearm();
-    return id;
-}
-
-void GameClock::Kill(TimerId id) {
-    time_.Kill(id);
-    Rearm();
-}
-
-void GameClock::CatchUp() {
-    // A tick while a callback or an input runs (a dialog's nested loop) waits for it to end.
-    if (holds_ > 0) return;
-    const int64_t wall = WallMs();
-    const int64_t step = std::clamp<int64_t>(wall - lastWall_, 0, kLongestStep);
-    lastWall_ = wall;
-    if (!paused_ && step > 0) {
-        ++holds_; // the callbacks run in the one instant each is due at
-        time_.Advance(step);
-        --holds_;
-    }
-    Rearm();
-}
-
-void GameClock::SetPaused(bool paused) {
-    if (paused == paused_) return;
-    if (paused) CatchUp(); // the time up to the pause still counts (unless an input is being handled)
-    paused_ = paused;
-    lastWall_ = WallMs(); // the time away does not
-    Rearm();
-}
-
-void GameClock::Resync() {
-    lastWall_ = WallMs();
-    Rearm();
-}
-
-void GameClock::Rearm() {
+void QtGameClock::WakeIn(std::optional<int64_t> waitMs) {
+    // Without an application object there is no event loop to wake: game time then moves only by CatchUp.
     if (!QCoreApplication::instance()) return;
-    auto next = time_.NextDue();
-    if (paused_ || !next) {
+    if (!waitMs) {
         wake_->stop();
         return;
     }
-    // Wall time already gone since the last catch-up counts towards the wait.
-    const int64_t wait = *next - time_.NowMs() - (WallMs() - lastWall_);
-    wake_->start(static_cast<int>(std::clamp<int64_t>(wait, 0, 1000)));
+    wake_->start(static_cast<int>(*waitMs));
 }
 
 QString FromGameText(std::string_view text) {

@@ -1,9 +1,7 @@
-// The canvas: frames converted to RGBA and put into the page's 800 x 600 canvas.
+// The canvas: frames that changed the picture converted to RGBA and put into the page's 800 x 600 canvas.
 #include "platform/web/web_platform.h"
 
 #include <emscripten.h>
-
-#include <cstring>
 
 namespace cb::platform {
 
@@ -32,40 +30,9 @@ std::optional<PixelMasks> CanvasDisplay::OpenWindow(int width, int height, int b
 
 void CanvasDisplay::Present(const FrameView& frame) {
     ++presented_;
-    if (frame.unchanged && drawn_ > 0) return;
-    if (!frame.pixels || frame.width <= 0 || frame.height <= 0) return;
-    rgba_.resize(static_cast<size_t>(frame.width) * frame.height * 4);
-    const bool wide = frame.masks.bitsPerPixel == 32;
-    const bool xrgb = frame.masks == kXrgb8888;
-    for (int y = 0; y < frame.height; ++y) {
-        const std::byte* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
-        uint8_t* out = rgba_.data() + static_cast<size_t>(y) * frame.width * 4;
-        if (xrgb) {
-            for (int x = 0; x < frame.width; ++x) {
-                uint32_t p;
-                std::memcpy(&p, row + 4 * x, 4);
-                out[4 * x] = static_cast<uint8_t>(p >> 16);
-                out[4 * x + 1] = static_cast<uint8_t>(p >> 8);
-                out[4 * x + 2] = static_cast<uint8_t>(p);
-                out[4 * x + 3] = 255;
-            }
-            continue;
-        }
-        for (int x = 0; x < frame.width; ++x) {
-            uint32_t p;
-            if (wide) {
-                std::memcpy(&p, row + 4 * x, 4);
-            } else {
-                uint16_t narrow;
-                std::memcpy(&narrow, row + 2 * x, 2);
-                p = narrow;
-            }
-            out[4 * x] = static_cast<uint8_t>(WidenChannel(p, frame.masks.red));
-            out[4 * x + 1] = static_cast<uint8_t>(WidenChannel(p, frame.masks.green));
-            out[4 * x + 2] = static_cast<uint8_t>(WidenChannel(p, frame.masks.blue));
-            out[4 * x + 3] = 255;
-        }
-    }
+    if (!FrameConversion::Presentable(frame) || !conversion_.Changed(frame)) return;
+    rgba_.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
+    conversion_.Convert(frame, rgba_.data(), static_cast<size_t>(frame.width));
     ++drawn_;
     EM_ASM(
         {

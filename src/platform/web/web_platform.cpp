@@ -1,4 +1,4 @@
-// The page's clock, dialogs and shell, and the installation of the web services.
+// The page's wall clock, dialogs and shell, and the installation of the web services.
 #include "platform/web/web_platform.h"
 
 #include "text/strings.h"
@@ -12,40 +12,9 @@ namespace cb::platform {
 
 double WallMs() { return emscripten_get_now(); }
 
-void WebClock::CatchUp(double wallMs) {
-    // A message box's dialog runs inside a callback; its input must not tick the clock in the middle.
-    if (inside_) return;
-    double gone = wallMs - lastWall_ + carried_;
-    lastWall_ = wallMs;
-    if (paused_ || gone <= 0) {
-        carried_ = 0;
-        return;
-    }
-    int64_t step = static_cast<int64_t>(std::floor(gone));
-    carried_ = gone - static_cast<double>(step);
-    if (step > kLongestStep) {
-        step = kLongestStep;
-        carried_ = 0;
-    }
-    if (step == 0) return;
-    inside_ = true;
-    time_.Advance(step);
-    inside_ = false;
-}
-
-void WebClock::SetPaused(bool paused, double wallMs) {
-    if (paused == paused_) return;
-    if (paused) CatchUp(wallMs); // the time up to the pause still counts
-    paused_ = paused;
-    lastWall_ = wallMs; // the time away does not
-    carried_ = 0;
-}
-
-std::string GameTextToUtf8(std::string_view text) { return Windows1252ToUtf8(text); }
-
 Answer PageDialogs::Show(std::string_view title, std::string_view text, Buttons buttons) {
-    const std::string shown = GameTextToUtf8(text);
-    const std::string heading = GameTextToUtf8(title);
+    const std::string shown = Windows1252ToUtf8(text);
+    const std::string heading = Windows1252ToUtf8(title);
     // The browser's own dialogs hold the page until they are answered, as a message box holds the game.
     int yes = EM_ASM_INT(
         {

@@ -2,15 +2,15 @@
 // in a canvas, sound handed to Web Audio in blocks, pictures decoded with stb, page dialogs.
 //
 // Everything runs on the browser's one main thread. The page's main loop (requestAnimationFrame) moves the
-// game clock on by the wall clock, firing every game timer that fell due at its own game time, exactly as the
-// desktop's clock does; input events first bring the clock up to the present.
+// game clock on by the wall clock, with the desktop's rules; input events first bring it up to the present.
 #pragma once
 
 #include "platform/audio.h"
 #include "platform/display.h"
+#include "platform/frameconversion.h"
+#include "platform/gameclock.h"
 #include "platform/mixer.h"
 #include "platform/services.h"
-#include "platform/virtualtimers.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,32 +20,14 @@
 
 namespace cb::platform {
 
-// Game time moved on by the wall clock from the page's main loop. Paused, game time stands still.
-class WebClock : public TimerService, public Clock {
+// The page's wall clock in milliseconds (performance.now()).
+double WallMs();
+
+// Game time on the page: the page's main loop catches the clock up on every frame it draws (and input first
+// brings it up to the present), so it asks for no wake-up of its own.
+class WebClock : public GameClock {
 public:
-    TimerId Start(int32_t intervalMs, TimerCallback callback) override {
-        return time_.Start(intervalMs, std::move(callback));
-    }
-    void Kill(TimerId id) override { time_.Kill(id); }
-    bool IsRunning(TimerId id) const override { return time_.IsRunning(id); }
-    int64_t NowMs() const override { return time_.NowMs(); }
-
-    // Moves game time up to wall time wallMs, firing what fell due; never more than kLongestStep at once
-    // (a tab the browser throttled, a long load), and nothing while paused or inside a callback.
-    void CatchUp(double wallMs);
-    void SetPaused(bool paused, double wallMs);
-    bool Paused() const { return paused_; }
-    // Forgets the wall time gone since the last catch-up (a long load ran as one step).
-    void Resync(double wallMs) { lastWall_ = wallMs; }
-
-    static constexpr int64_t kLongestStep = 250;
-
-private:
-    VirtualTimers time_;
-    double lastWall_ = 0;
-    double carried_ = 0; // the fraction of a millisecond not yet given to game time
-    bool paused_ = false;
-    bool inside_ = false;
+    explicit WebClock(std::function<double()> wallMs = WallMs) : GameClock(std::move(wallMs)) {}
 };
 
 // window.alert and window.confirm: the page's own dialogs, which hold the game as a message box does.
@@ -122,13 +104,11 @@ public:
 
 private:
     DisplayInput input_;
-    std::vector<uint8_t> rgba_;
+    FrameConversion conversion_{kScreenRgbaBytes};
+    std::vector<uint32_t> rgba_; // the canvas's bytes R, G, B, A
     int64_t presented_ = 0;
     int64_t drawn_ = 0;
 };
-
-// The 8-bit game text (Windows-1252) as UTF-8, for the page.
-std::string GameTextToUtf8(std::string_view text);
 
 // Owns the page's services and installs them for its lifetime.
 class WebPlatform {
@@ -146,8 +126,5 @@ public:
 private:
     Services previous_;
 };
-
-// The page's wall clock in milliseconds (performance.now()).
-double WallMs();
 
 } // namespace cb::platform
