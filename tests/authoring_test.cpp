@@ -161,6 +161,57 @@ TEST_F(MinimalGame, WalkthroughPlaysToItsTraceAndLeavesTheCatHappy) {
     EXPECT_FALSE(saved.count("fishtool"));
 }
 
+// The lines of the guide's fenced blocks marked with the fence given ("```edit-trace").
+std::vector<Lines> FencedBlocks(const Lines& guide, const std::string& fence) {
+    std::vector<Lines> blocks;
+    for (size_t i = 0; i < guide.size(); ++i) {
+        if (guide[i] != fence) continue;
+        Lines block;
+        for (++i; i < guide.size() && guide[i].rfind("```", 0) != 0; ++i)
+            block.push_back(guide[i]);
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+// The guide's example of the edit mode: its script plays on a copy of Whiskers to the trace the guide shows,
+// and the files change as the guide's diff says, in those lines only.
+TEST_F(MinimalGame, EditScriptChangesTheLinesTheGuideShows) {
+    std::string error;
+    auto steps = player::ParseScript(tests::ReadBytes(kMinimal / "edit.txt").value_or(""), error);
+    ASSERT_TRUE(steps) << error;
+    player::Options options;
+    options.gameDir = dir.path();
+    std::ostringstream trace, errors;
+    EXPECT_EQ(player::Play(options, *steps, trace, errors).exitCode, 0) << errors.str();
+
+    const Lines guide = ReadLines(kGuide);
+    const auto traces = FencedBlocks(guide, "```edit-trace");
+    ASSERT_EQ(traces.size(), 1u) << "the guide shows no trace of the edit script";
+    EXPECT_EQ(FirstMissing(traces[0], SplitLines(trace.str())), "") << trace.str();
+
+    // Every line that differs from the game's own file is in the guide's diff, as it was and as it is.
+    const auto diffs = FencedBlocks(guide, "```diff");
+    ASSERT_EQ(diffs.size(), 1u);
+    Lines changed;
+    for (const char* name : {"Info/Screens/CatRoom/Children.txt", "Info/Screens/CatRoom/Cat/Regions.txt"}) {
+        const Lines before = ReadLines(kMinimal / name), after = ReadLines(fs::path(dir.path()) / name);
+        ASSERT_EQ(before.size(), after.size()) << name;
+        changed.push_back(std::string("--- ") + name);
+        for (size_t i = 0; i < before.size(); ++i)
+            if (before[i] != after[i]) changed.insert(changed.end(), {"-" + before[i], "+" + after[i]});
+    }
+    EXPECT_EQ(changed, diffs[0]);
+    // Only those two files of the game's folder changed.
+    for (const auto& entry : fs::recursive_directory_iterator(kMinimal)) {
+        const std::string name = fs::relative(entry.path(), kMinimal).generic_string();
+        if (!entry.is_regular_file() || name == "Info/Screens/CatRoom/Children.txt" ||
+            name == "Info/Screens/CatRoom/Cat/Regions.txt")
+            continue;
+        EXPECT_EQ(tests::ReadBytes(entry.path()), tests::ReadBytes(fs::path(dir.path()) / name)) << name;
+    }
+}
+
 // A fenced example of the guide that names the files it shows: the line before its fence holds only
 // backquoted paths (and separating words), relative to the minimal game, or to the source tree when they
 // start with "content/".

@@ -256,6 +256,8 @@ TEST_F(FlowFixture, ScreenChangesToolBarAndHints) {
     EXPECT_EQ(layer->ToolsState(), "on");
     EXPECT_EQ(layer->CursorName(), "scalpel");
     EXPECT_EQ(FindGlobalObject("doctor")->CurrentState(), "helpmedicalbook");
+    // The hint given is saved with the game at the screen change, not only at the stop: a crash keeps it.
+    EXPECT_EQ(game.dir.Read("HelpSys.txt"), "True\r\nFalse\r\nFalse\r\nFalse\r\nFalse\r\n");
 
     FindGlobalObject("doctor")->ProcessState("default");
     layer->HandleMessage("cs_lab", nullptr);

@@ -4,6 +4,7 @@
 
 #include "flow/settings.h"
 #include "objects/globals.h"
+#include "platform/display.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/qt/audio_qt.h"
@@ -58,11 +59,37 @@ TEST(PlayerScript, ReadsEveryCommandAndNamesTheBadLine) {
         {"shot ../up.png\n", "line 1: shot"},
         {"quit now\n", "line 1: quit"},
         {"wait 10\njump 1 2\n", "line 2: unknown command 'jump'"},
+        {"drag 1 2 3\n", "line 1: drag"},
+        {"drag 1 2 3 600\n", "line 1: drag"},
+        {"key alt+left\n", "line 1: key"},
     };
     for (const ScriptCase& c : bad) {
         error.clear();
         EXPECT_FALSE(ParseScript(c.text, error)) << c.text;
         EXPECT_THAT(error, HasSubstr(c.error)) << c.text;
+    }
+}
+
+TEST(PlayerScript, ReadsTheEditModesDragsAndKeys) {
+    std::string error;
+    auto steps = ParseScript("drag 10 20 30 40\nkey Shift+Left\nkey down\nkey ctrl+z\nkey ctrl+y\n"
+                             "key ctrl+shift+z\n",
+                             error);
+    ASSERT_TRUE(steps) << error;
+    ASSERT_EQ(steps->size(), 6u);
+    EXPECT_EQ((*steps)[0].kind, Step::Kind::Drag);
+    EXPECT_EQ(std::vector<int>({(*steps)[0].x, (*steps)[0].y, (*steps)[0].toX, (*steps)[0].toY}),
+              std::vector<int>({10, 20, 30, 40}));
+    using platform::EditKey;
+    const std::pair<EditKey, bool> keys[] = {{EditKey::Left, true},
+                                             {EditKey::Down, false},
+                                             {EditKey::Undo, false},
+                                             {EditKey::Redo, false},
+                                             {EditKey::Redo, true}};
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        EXPECT_EQ((*steps)[i + 1].kind, Step::Kind::EditKey);
+        EXPECT_EQ((*steps)[i + 1].key, static_cast<int>(keys[i].first)) << i;
+        EXPECT_EQ((*steps)[i + 1].shift, keys[i].second) << i;
     }
 }
 

@@ -6,18 +6,22 @@
 #include "small_game.h"
 
 #include "flow/gamestart.h"
+#include "flow/notice.h"
 #include "flow/settings.h"
 #include "objects/globals.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/qt/audio_qt.h"
+#include "shell/recorder.h"
 #include "shell/session.h"
 #include "text/trace.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QEventLoop>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -25,11 +29,16 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace cb {
 namespace {
@@ -250,21 +259,117 @@ TEST_F(SessionFixture, ARecordedSessionReplaysFromItsStartingFilesToTheSameTrace
     EXPECT_EQ(replay.Read("userdata.txt"), played);
 }
 
-TEST_F(SessionFixture, F12SavesTheFrameShownBesideTheGamesFiles) {
+TEST_F(SessionFixture, F12SavesTheFrameShownWithNamesInTheOrderTaken) {
     Start();
-    Key(Qt::Key_F12);
     const fs::path folder = fs::path(platform::Files().WritableFolder()) / "screenshots";
-    ASSERT_TRUE(fs::is_directory(folder));
-    std::vector<fs::path> shots;
-    for (const auto& entry : fs::directory_iterator(folder))
-        shots.push_back(entry.path());
-    ASSERT_EQ(shots.size(), 1u);
-    EXPECT_EQ(shots[0].extension(), ".png");
-    EXPECT_EQ(shots[0].filename().string().rfind("critterbet-", 0), 0u);
-    auto picture = platform::Pictures().Load(shots[0].string());
+    // Shots taken within one second: each new name sorts after every name before it.
+    std::set<std::string> names;
+    for (int shot = 0; shot < 3; ++shot) {
+        Key(Qt::Key_F12);
+        std::set<std::string> now;
+        for (const auto& entry : fs::directory_iterator(folder))
+            now.insert(entry.path().filename().string());
+        ASSERT_EQ(now.size(), names.size() + 1)
+            << "one file a shot, and nothing else (no temporary file left)";
+        std::string added;
+        for (const std::string& name : now)
+            if (!names.count(name)) added = name;
+        EXPECT_TRUE(names.empty() || added > *names.rbegin()) << added << " sorts before " << *names.rbegin();
+        EXPECT_EQ(added.rfind("critterbet-", 0), 0u) << added;
+        EXPECT_EQ(fs::path(added).extension(), ".png");
+        names = now;
+    }
+    auto picture = platform::Pictures().Load((folder / *names.begin()).string());
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 800);
     EXPECT_EQ(picture->At(150, 150) & 0xffffff, 0xff0000u); // the intro's red door
+    ASSERT_TRUE(TheNotice);
+    EXPECT_EQ(TheNotice->Text(), "") << "a screenshot that worked needs no notice";
+}
+
+TEST_F(SessionFixture, AScreenshotThatCannotBeWrittenSaysWhichFileAndWhyOverThePicture) {
+    Start();
+    // A file where the screenshots' folder should be.
+    const fs::path folder = fs::path(platform::Files().WritableFolder()) / "screenshots";
+    std::ofstream(folder) << "not a folder";
+    Key(Qt::Key_F12);
+    ASSERT_TRUE(TheNotice);
+    EXPECT_NE(TheNotice->Text().find("Not saved: the screenshot " + folder.string()), std::string::npos)
+        << TheNotice->Text();
+    EXPECT_NE(TheNotice->Text().find("cannot be made"), std::string::npos) << TheNotice->Text();
+    EXPECT_FALSE(TheNotice->Area(platform::Time().NowMs()).IsEmpty()) << "the notice is shown";
+    EXPECT_EQ(tests::ReadBytes(folder), "not a folder");
+}
+
+TEST(Screenshots, ATemporaryFileIsRenamedOverOnlyWhenWhole) {
+    EnsureApplication();
+    tests::TempDir dir;
+    QImage frame(800, 600, QImage::Format_RGB32);
+    frame.fill(Qt::blue);
+    const QDateTime taken = QDateTime::fromString("2026-12-17T09:30:05", Qt::ISODate);
+    const QString folder = QString::fromStdString(dir.path() + "/shots");
+    const Screenshot first = WriteScreenshot(frame, folder, taken);
+    ASSERT_EQ(first.error, "");
+    EXPECT_EQ(fs::path(first.path).filename(), "critterbet-2026-12-17-093005-01.png");
+    EXPECT_EQ(fs::path(WriteScreenshot(frame, folder, taken).path).filename(),
+              "critterbet-2026-12-17-093005-02.png");
+    // A null frame cannot be written: the reason is given and no file is left, whole or cut.
+    const Screenshot failed = WriteScreenshot(QImage(), folder, taken);
+    EXPECT_NE(failed.error, "");
+    EXPECT_FALSE(fs::exists(failed.path));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.toStdString()), fs::directory_iterator{}), 2);
+}
+
+TEST_F(SessionFixture, ARecordingThatCannotBeWrittenIsSaidOverThePictureAndTheGameGoesOn) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    Start("/dev/full");
+    ASSERT_TRUE(TheNotice);
+    EXPECT_NE(TheNotice->Text().find("cannot write the recording /dev/full: No space left on device"),
+              std::string::npos)
+        << TheNotice->Text();
+    EXPECT_FALSE(fs::exists("/dev/full.start")) << "nothing is made beside a device";
+    Move(150, 150);
+    Run(100);
+    EXPECT_FALSE(ended) << "the game goes on unrecorded";
+}
+
+TEST(Recorder, AWriteThatFailsMidSessionStopsTheRecordingOnceWithItsReasonAndKeepsWhatWasWritten) {
+    tests::TempDir dir;
+    const std::string path = dir.path() + "/session.txt";
+    SessionRecorder recorder;
+    std::vector<std::string> failures;
+    recorder.onFailure = [&](const std::string& reason) { failures.push_back(reason); };
+    ASSERT_TRUE(recorder.Open(path, 7, 0)) << recorder.Failure();
+    recorder.Input(50, "move 1 2");
+    const auto before = fs::file_size(path);
+    // The disk fills up: a file may grow no further than it is now (a write past the limit fails with
+    // EFBIG once the signal it would raise is ignored).
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = old;
+    full.rlim_cur = before;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    for (int t = 100; t < 2000; t += 50)
+        recorder.Input(t, "press 10 20");
+    recorder.Close();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    ASSERT_EQ(failures.size(), 1u) << "said once, however many inputs follow";
+    EXPECT_EQ(failures[0], std::strerror(EFBIG));
+    EXPECT_EQ(recorder.Failure(), failures[0]);
+    EXPECT_FALSE(recorder.IsRecording());
+    const std::string kept = tests::ReadBytes(path).value_or("");
+    EXPECT_EQ(kept.size(), before);
+    EXPECT_NE(kept.find("wait 50\nmove 1 2\n"), std::string::npos) << kept;
+
+    // A file that cannot be opened at all is a failure of Open, with its reason, and not a stopped recording.
+    SessionRecorder missing;
+    missing.onFailure = [&](const std::string& reason) { failures.push_back(reason); };
+    EXPECT_FALSE(missing.Open(dir.path() + "/no such folder/session.txt", 1, 0));
+    EXPECT_EQ(missing.Failure(), std::strerror(ENOENT));
+    EXPECT_EQ(failures.size(), 1u);
 }
 
 TEST_F(SessionFixture, AWindowLeftPausesGameTimeUnlessTheSettingSaysOff) {

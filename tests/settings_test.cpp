@@ -163,6 +163,20 @@ TEST_F(Settings, KeepingSafeModeAndAskingTheAgeGroupAreRemembered) {
     EXPECT_TRUE(AgeGroupAsked());
 }
 
+TEST_F(Settings, ASettingsFileThatIsAFolderIsSaidOnceAndKeepsNothing) {
+    std::filesystem::create_directory(std::filesystem::path(dir.path()) / "PauseWhenAway.txt");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(WriteSettingLine("PauseWhenAway.txt", "Off"));
+    EXPECT_FALSE(WriteSettingLine("PauseWhenAway.txt", "On"));
+    EXPECT_EQ(ReadSettingLine("PauseWhenAway.txt"), "");
+    EXPECT_TRUE(WriteSettingLine("GraphicsMode.txt", "16")) << "a setting beside it is kept as ever";
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string warning = "PauseWhenAway.txt is a folder, not a file";
+    ASSERT_NE(said.find(warning), std::string::npos) << said;
+    EXPECT_EQ(said.find(warning, said.find(warning) + 1), std::string::npos) << "said once:\n" << said;
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(dir.path()) / "PauseWhenAway.txt"));
+}
+
 TEST_F(Settings, MakerAddressesComeFromMakerTxtWithDefaults) {
     ReadMakerSettings();
     const MakerSettings defaults;

@@ -3,7 +3,9 @@
 
 #include "display/display.h"
 #include "objects/drawing.h"
+#include "objects/factory.h"
 #include "objects/globals.h"
+#include "objects/memento.h"
 #include "platform/services.h"
 #include "sound/dshowobj.h"
 #include "sound/soundstate.h"
@@ -12,6 +14,8 @@
 #include "text/strings.h"
 #include "text/textfile.h"
 #include "text/trace.h"
+
+#include <unordered_set>
 
 namespace cb {
 
@@ -126,11 +130,7 @@ void GameLogicLayer::MapMouseClick(int16_t x, int16_t y) {
 }
 
 void GameLogicLayer::MapMouseCoords(int16_t x, int16_t y) {
-    if (PersonalizeOn && m_ptrPersonCursor) {
-        m_ptrPersonCursor->xpos = static_cast<int16_t>(x - 82);
-        m_ptrPersonCursor->ypos = static_cast<int16_t>(y - 50);
-    }
-    PlaceCursors(x, y);
+    MovePointer(x, y);
     Deliver(x, y, m_strCursorName + "mouseover", false);
 }
 
@@ -367,26 +367,103 @@ void GameLogicLayer::ChangeScreen(const std::string& name) {
     SaveProgress();
 }
 
-bool GameLogicLayer::ReloadCurrentScreen() {
-    GameObjectPtr old = m_ptrCurrentScreen;
-    if (!old || !m_ptrScreenKeeper) return false;
-    old->TurnOff();
+bool GameLogicLayer::ReloadScreen(const std::string& name) {
+    if (!m_ptrScreenKeeper) return false;
+    GameObjectPtr old;
+    for (const GameObjectPtr* shown : {&m_ptrCurrentScreen, &m_ptrToolsScreen, &m_ptrCursorsScreen})
+        if (*shown && IEquals((*shown)->ObjectName, name)) old = *shown;
+    if (!old)
+        if (const ScreenCacheEntry* cached = m_ptrScreenKeeper->Cache().Find(name))
+            old = cached->m_ptrGameObject;
+    if (!old) return false;
+    const bool on = old->ObjectOn;
+    if (on) old->TurnOff();
     GameObjectPtr fresh = m_ptrScreenKeeper->ReloadScreen(old);
     if (!fresh) {
-        old->TurnOn();
+        if (on) old->TurnOn();
         return false;
     }
-    m_ptrCurrentScreen = fresh;
-    if (m_ptrPreviousScreen == old) m_ptrPreviousScreen = fresh;
+    for (GameObjectPtr* shown :
+         {&m_ptrCurrentScreen, &m_ptrPreviousScreen, &m_ptrToolsScreen, &m_ptrCursorsScreen})
+        if (*shown == old) *shown = fresh;
+    if (fresh == m_ptrCursorsScreen) {
+        // The cursors are the layer's, not the file's: they go back into the new layer.
+        if (m_ptrPersonCursor) m_ptrCursorsScreen->AddChildObject(m_ptrPersonCursor);
+        if (m_ptrCursor) m_ptrCursorsScreen->AddChildObject(m_ptrCursor);
+    }
     Trace("reload", fresh->ObjectName);
-    fresh->TurnOn();
+    if (on) fresh->TurnOn();
     return true;
+}
+
+namespace {
+// Puts fresh wherever old is a child, in every tree below root (shared objects make the trees a graph).
+void ReplaceChild(GameObject& root, const GameObjectPtr& old, const GameObjectPtr& fresh,
+                  std::unordered_set<const GameObject*>& seen) {
+    if (!seen.insert(&root).second) return;
+    for (auto& entry : root.Children()) {
+        if (entry.value == old)
+            entry.value = fresh;
+        else if (entry.value)
+            ReplaceChild(*entry.value, old, fresh, seen);
+    }
+}
+} // namespace
+
+bool GameLogicLayer::ReloadGlobalObject(const std::string& name) {
+    GameObjectPtr old = FindGlobalObject(name);
+    if (!old || old->Source().objectFile.empty() || !Globals) return false;
+    GameObjectPtr fresh;
+    {
+        CheckPictureFiles changedPicturesReadAgain;
+        fresh = CreateGameObject(old->Source().objectFile, m_hTargetDC, shared_from_this());
+    }
+    if (!fresh || !IEquals(fresh->ObjectName, old->ObjectName)) {
+        LogEvent("The shared object '" + name + "' could not be loaded again; it is kept as it was",
+                 kWarning);
+        if (fresh) fresh->Release(true);
+        return false;
+    }
+    // Its state goes over, unless its own file now puts it elsewhere: then the file wins.
+    GameObjectMemento kept;
+    old->CreateMemento(kept);
+    fresh->LoadMemento(kept);
+    if (fresh->Source().ownX != old->Source().ownX) fresh->xpos = fresh->Source().ownX;
+    if (fresh->Source().ownY != old->Source().ownY) fresh->ypos = fresh->Source().ownY;
+    fresh->SetParent(old->Parent());
+    Globals->GlobalObjects.Set(name, fresh);
+    std::unordered_set<const GameObject*> seen;
+    for (const GameObjectPtr& root :
+         {m_ptrCurrentScreen, m_ptrPreviousScreen, m_ptrToolsScreen, m_ptrCursorsScreen})
+        if (root) ReplaceChild(*root, old, fresh, seen);
+    if (m_ptrScreenKeeper)
+        for (const auto& entry : m_ptrScreenKeeper->Cache())
+            ReplaceChild(*entry.value.m_ptrGameObject, old, fresh, seen);
+    if (m_ptrCursor == old) m_ptrCursor = fresh;
+    if (m_ptrPersonCursor == old) m_ptrPersonCursor = fresh;
+    if (old->ObjectOn) {
+        old->TurnOff();
+        fresh->TurnOn();
+    }
+    Trace("reload", fresh->ObjectName);
+    old->Release(true);
+    return true;
+}
+
+void GameLogicLayer::MovePointer(int16_t x, int16_t y) {
+    if (PersonalizeOn && m_ptrPersonCursor) {
+        m_ptrPersonCursor->xpos = static_cast<int16_t>(x - 82);
+        m_ptrPersonCursor->ypos = static_cast<int16_t>(y - 50);
+    }
+    PlaceCursors(x, y);
 }
 
 void GameLogicLayer::SaveProgress() {
     // Written whole at every screen change, so a crash or a power cut loses at most the current screen;
     // after "resetgame" nothing is written, as at the stop.
     if (!m_bResetGame && m_ptrScreenKeeper) m_ptrScreenKeeper->SaveGame(kSavedGameFile, true);
+    // The hints given go with it, so a crash does not give them all again at the next start.
+    if (HelpHintFlags() != m_strHintsSaved) WriteHelpHints(true);
 }
 
 void GameLogicLayer::ToolHandshake(const std::vector<std::string>& tokens) {
@@ -428,20 +505,33 @@ void GameLogicLayer::ReadHelpHints() {
     for (bool* flag : flags)
         *flag = false;
     std::string path = GamePath + "\\" + kHelpFile;
-    if (!DoesFileExist(path)) return;
-    // A short or damaged file gives the hints it holds; the rest count as not given.
-    std::vector<std::string> lines = ReadAllLines(path);
-    for (size_t i = 0; i < std::size(flags) && i < lines.size(); ++i)
-        *flags[i] = ToBool(lines[i]).value_or(false);
+    if (DoesFileExist(path)) {
+        // A short or damaged file gives the hints it holds; the rest count as not given.
+        std::vector<std::string> lines = ReadAllLines(path);
+        for (size_t i = 0; i < std::size(flags) && i < lines.size(); ++i)
+            *flags[i] = ToBool(lines[i]).value_or(false);
+    }
+    m_strHintsSaved = HelpHintFlags();
 }
 
-void GameLogicLayer::WriteHelpHints() {
+std::string GameLogicLayer::HelpHintFlags() const {
+    std::string flags;
+    for (bool flag :
+         {m_bHelpMedicalBook, m_bHelpPatientRoom, m_bHelpToolRoom, m_bHelpElevator, m_bHelpToolItem})
+        flags += flag ? '1' : '0';
+    return flags;
+}
+
+void GameLogicLayer::WriteHelpHints(bool inBackground) {
     auto file = OpenTextFileOrWarn(GamePath + "\\" + kHelpFile, kForWriting, true);
     if (!file) return;
     for (bool flag :
          {m_bHelpMedicalBook, m_bHelpPatientRoom, m_bHelpToolRoom, m_bHelpElevator, m_bHelpToolItem})
         file->WriteLine(BoolToText(flag));
-    if (!file->Close()) LogEvent("The help hints could not be saved", kError);
+    if (!(inBackground ? file->CloseInBackground() : file->Close()))
+        LogEvent("The help hints could not be saved", kError);
+    else
+        m_strHintsSaved = HelpHintFlags();
 }
 
 void GameLogicLayer::TurnOff() {

@@ -30,9 +30,19 @@ public:
     void TurnOff();
     void Release();
     void HandleIdleTime() {}
-    // Loads the screen shown afresh from its files, keeping its state (for a game's author); false, with the
-    // old screen still shown, when it could not be loaded.
-    bool ReloadCurrentScreen();
+    // For a game's author. Loads a screen that is loaded (the one shown, the tool bar, the cursor layer or
+    // one kept in the cache) afresh from its files, keeping its state; false, with the old one kept as it
+    // was, when it is not loaded or could not be loaded again.
+    bool ReloadScreen(const std::string& name);
+    bool ReloadCurrentScreen() { return m_ptrCurrentScreen && ReloadScreen(m_ptrCurrentScreen->ObjectName); }
+    // Loads a shared object afresh from its object file and puts the new one wherever the old one was (every
+    // screen holding it, the cursor), keeping its state; false, the old one kept, when it could not be
+    // loaded.
+    bool ReloadGlobalObject(const std::string& name);
+    // Moves the cursors with the pointer without an action reaching any object (the author tools' edit mode).
+    void MovePointer(int16_t x, int16_t y);
+    // Writes the saved game now, as a screen change does.
+    void SaveProgress();
 
     // Runs the game stop; set by whoever started the game ("exitgame" and "buynow" end the program).
     std::function<void()> onExitGame;
@@ -60,7 +70,6 @@ public:
 private:
     void ChangeCursor(const std::string& name);
     void ChangeScreen(const std::string& name);
-    void SaveProgress();
     void ToolHandshake(const std::vector<std::string>& tokens);
     void Subgame(const std::string& word);
     void Deliver(int16_t x, int16_t y, const std::string& action, bool click);
@@ -68,7 +77,9 @@ private:
     void SetToolsState(const std::string& state);
     void SendToCurrent(const std::string& message);
     void ReadHelpHints();
-    void WriteHelpHints();
+    // The hints given, one flag a line; at a screen change only when one was given since the last write.
+    void WriteHelpHints(bool inBackground = false);
+    std::string HelpHintFlags() const;
     void PlayMusic();
     void StopMusic();
 
@@ -93,6 +104,7 @@ private:
     bool m_bHelpToolRoom = false;
     bool m_bHelpElevator = false;
     bool m_bHelpToolItem = false;
+    std::string m_strHintsSaved; // HelpHintFlags as the file holds them
     bool m_bFloorDone = false;
     int32_t m_nDrawTimerID = 0;
     int32_t m_hTargetDC = 0;

@@ -4,6 +4,7 @@
 #include "display/display.h"
 #include "flow/authortools.h"
 #include "flow/gamelogic.h"
+#include "flow/notice.h"
 #include "flow/screen.h"
 #include "flow/settings.h"
 #include "flow/soundcontrols.h"
@@ -91,8 +92,10 @@ bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::functi
     TheSoundControls = std::make_unique<SoundControls>();
     TheSoundControls->Start();
     TheDisplay->AddOverlay(&TheSoundControls->Indicator());
+    TheNotice = std::make_unique<NoticeLine>();
+    TheDisplay->AddOverlay(TheNotice.get());
     if (hooks.author) {
-        TheAuthorTools = std::make_unique<AuthorTools>(hooks.checkScreen);
+        TheAuthorTools = std::make_unique<AuthorTools>(hooks.checkScreen, hooks.checkShared);
         TheDisplay->AddOverlay(TheAuthorTools.get());
     }
 
@@ -140,7 +143,11 @@ bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::functi
         if (TheAuthorTools && TheGameLogicLayer) TheAuthorTools->HandleFunctionKey(number);
     };
     input.closeRequested = [] { ShutDownGame(); };
-    device.SetInput(hooks.wrapInput ? hooks.wrapInput(std::move(input)) : std::move(input));
+    if (hooks.wrapInput) input = hooks.wrapInput(std::move(input));
+    // The author's edit mode sits in front of everything: what it takes never reaches the game, nor a
+    // recording of what the child did.
+    if (TheAuthorTools) input = AuthorTools::Intercept(std::move(input));
+    device.SetInput(std::move(input));
     return true;
 }
 
@@ -168,10 +175,12 @@ void ShutDownGame() {
     if (TheDisplay) {
         if (TheSoundControls) TheDisplay->RemoveOverlay(&TheSoundControls->Indicator());
         TheDisplay->RemoveOverlay(TheAuthorTools.get());
+        TheDisplay->RemoveOverlay(TheNotice.get());
         TheDisplay->Shutdown();
     }
     TheDisplay.reset();
     TheSoundControls.reset();
+    TheNotice.reset();
     TheAuthorTools.reset();
     if (auto exit = std::move(ExitHandler)) exit();
 }

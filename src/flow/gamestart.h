@@ -54,9 +54,11 @@ struct LaunchHooks {
     // Gets the game's own input handlers and returns what the device is to call instead (to catch the
     // clock up, record, or watch first); unset, the device calls the game's handlers directly.
     std::function<platform::DisplayInput(platform::DisplayInput)> wrapInput;
-    // For a game's author: the author tools (F2, F3, F5) over the game, reloads checked with this.
+    // For a game's author: the author tools (F2 to F5) over the game, reloads and edits checked with these
+    // (a screen's files; the shared objects' files).
     bool author = false;
     std::function<std::vector<std::string>(const std::string& screenName)> checkScreen;
+    std::function<std::vector<std::string>()> checkShared;
 };
 
 // Starts the game on device. False when no display could be opened (the player has been told); the program

@@ -11,6 +11,23 @@ namespace cb {
 
 namespace {
 constexpr size_t kCacheTrimAbove = 4;
+
+// After a screen was loaded again with its saved state: a child whose line in a children file now puts it
+// elsewhere than when the old screen was loaded stands where the line says. The author moved it (in the
+// file, or with the author tools); the saved state would put it back.
+void FollowMovedLines(const GameObject& old, GameObject& fresh) {
+    for (const auto& entry : fresh.Source().childLines) {
+        GameObjectPtr* child = fresh.Children().Find(entry.key);
+        const GameObjectPtr* before = old.Children().Find(entry.key);
+        const ChildLine* was = old.Source().childLines.Find(entry.key);
+        if (!child || !*child || !was) continue;
+        const ChildLine& now = entry.value;
+        if (now.x && now.x != was->x) (*child)->xpos = *now.x;
+        if (now.y && now.y != was->y) (*child)->SetYPos(*now.y);
+        // A shared object is the same object in both trees: its own children are not this screen's.
+        if (before && *before && *before != *child) FollowMovedLines(**before, **child);
+    }
+}
 } // namespace
 
 bool ScreenKeeper::NeverSaved(const GameObject& screen) {
@@ -123,6 +140,7 @@ GameObjectPtr ScreenKeeper::ReloadScreen(const GameObjectPtr& screen) {
         return nullptr;
     }
     LoadScreen(fresh);
+    FollowMovedLines(*screen, *fresh);
     if (ScreenCacheEntry* cached = m_cScreenCache.Find(screen->ObjectName)) {
         if (cached->m_ptrGameObject == screen) cached->m_ptrGameObject = fresh;
     }

@@ -1,8 +1,12 @@
 // Reading and writing the settings files.
 #include "flow/settings.h"
 
+#include "platform/files.h"
 #include "text/strings.h"
 #include "text/textfile.h"
+
+#include <cstdio>
+#include <set>
 
 namespace cb {
 
@@ -16,17 +20,31 @@ std::string InGameFolder(const std::string& fileName) {
     path.append("\\").append(fileName);
     return path;
 }
+
+// A setting's file that is a folder keeps nothing: the family hears of it once, not at every save.
+void WarnWhenFolder(const std::string& fileName, const std::string& path) {
+    static std::set<std::string> warned;
+    if (!platform::Files().DirectoryExists(path) || !warned.insert(ToLower(fileName)).second) return;
+    std::fprintf(
+        stderr,
+        "critterbet: %s/%s is a folder, not a file, so the setting it keeps cannot be saved; remove or "
+        "rename the folder\n",
+        platform::Files().WritableFolder().c_str(), fileName.c_str());
+}
 } // namespace
 
 std::string ReadSettingLine(const std::string& fileName) {
     std::string path = InGameFolder(fileName);
+    WarnWhenFolder(fileName, path);
     if (!DoesFileExist(path)) return "";
     auto lines = ReadAllLines(path);
     return lines.empty() ? std::string() : Trim(lines.front());
 }
 
 bool WriteSettingLine(const std::string& fileName, const std::string& line) {
-    auto file = OpenTextFileOrWarn(InGameFolder(fileName), kForWriting, true);
+    const std::string path = InGameFolder(fileName);
+    WarnWhenFolder(fileName, path);
+    auto file = OpenTextFileOrWarn(path, kForWriting, true);
     if (!file) return false;
     file->WriteLine(line);
     return file->Close();

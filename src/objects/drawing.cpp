@@ -70,6 +70,7 @@ void GameObject::LoadPicture() {
         }
         return;
     }
+    NoteFileRead(GamePath + PictureName);
     m_ptrPictureDD = SharedPicture(GamePath + PictureName);
     // A picture that cannot be read leaves the object without one: it draws nothing and cannot be clicked.
     if (!m_ptrPictureDD)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "objects/animationstate.h"
+#include "objects/loadsource.h"
 #include "objects/records.h"
 #include "text/keyed.h"
 
@@ -164,6 +165,10 @@ public:
     const std::shared_ptr<Surface>& PictureSurface() const { return m_ptrPictureDD; }
     void SetPictureSurface(std::shared_ptr<Surface> surface) { m_ptrPictureDD = std::move(surface); }
 
+    // Where its definition came from (filled in by the loader; the author tools edit the files it names).
+    const LoadSource& Source() const { return m_source; }
+    LoadSource& Source() { return m_source; }
+
     // Saved state: the state to come back to, position, visibility and the children's mementos.
     virtual void CreateMemento(GameObjectMemento& memento) const;
     virtual void LoadMemento(const GameObjectMemento& memento);
@@ -210,6 +215,7 @@ protected:
     std::shared_ptr<DShowObj> m_ptrSoundPlayer;
     std::shared_ptr<PuzzlePieceMemento> m_ptrPuzzlePiece;
     std::string m_strCurrActionState;
+    LoadSource m_source;
 };
 
 // "nothing", in any capitals, names none.

@@ -18,7 +18,9 @@ namespace cb {
 namespace {
 
 // A name inside a global file, its macros expanded against its own folder.
-std::string ExpandOwn(const std::string& name) { return ExpandDirectoryMacros(GetObjectDirectory(name), name); }
+std::string ExpandOwn(const std::string& name) {
+    return ExpandDirectoryMacros(GetObjectDirectory(name), name);
+}
 
 // The records of a global file, each `size` lines long; a missing file has been reported and gives none.
 template <typename Each> void ForEachRecord(const char* fileName, size_t size, Each each) {
@@ -26,14 +28,17 @@ template <typename Each> void ForEachRecord(const char* fileName, size_t size, E
     if (!file) return;
     while (!file->AtEndOfStream()) {
         std::vector<std::string> record;
-        for (size_t i = 0; i < size; ++i) record.push_back(file->AtEndOfStream() ? std::string() : file->ReadLine());
+        for (size_t i = 0; i < size; ++i)
+            record.push_back(file->AtEndOfStream() ? std::string() : file->ReadLine());
         if (Trim(record[0]).empty()) continue;
         each(record);
     }
 }
 
-template <typename T> void Register(KeyedCollection<T>& registry, const std::string& name, T value, const char* what) {
-    if (!registry.Add(name, std::move(value))) LogEvent(std::string("Global ") + what + " '" + name + "' given twice", kWarning);
+template <typename T>
+void Register(KeyedCollection<T>& registry, const std::string& name, T value, const char* what) {
+    if (!registry.Add(name, std::move(value)))
+        LogEvent(std::string("Global ") + what + " '" + name + "' given twice", kWarning);
 }
 
 void LoadObjectList(const char* fileName, int32_t surface, const std::shared_ptr<MessageTarget>& logicLayer,
@@ -58,13 +63,47 @@ void LoadGlobalSoundStates(const ProgressTick& tick) {
     });
 }
 
+namespace {
+// Where each global script was read from, and what that read, while loads note their files.
+struct ScriptSource {
+    std::string path;
+    std::vector<FileRead> filesRead;
+};
+
+KeyedCollection<ScriptSource>& ScriptSources() {
+    static KeyedCollection<ScriptSource> sources;
+    return sources;
+}
+} // namespace
+
 void LoadGlobalScriptStates() {
+    ScriptSources().Clear();
     ForEachRecord("globalscriptstates.txt", 3, [&](const std::vector<std::string>& record) {
         auto script = std::make_shared<ScriptState>();
         script->Name = record[0];
-        script->Parse(ReadScriptLines(GamePath + ExpandOwn(record[1]), ExpandOwn));
+        ScriptSource source{GamePath + ExpandOwn(record[1]), {}};
+        {
+            FilesReadCollector collecting(source.filesRead);
+            script->Parse(ReadScriptLines(source.path, ExpandOwn));
+        }
+        if (RecordFilesRead) ScriptSources().Add(record[0], std::move(source));
         Register(Globals->GlobalScriptStates, record[0], script, "script");
     });
+}
+
+std::vector<std::string> ReloadChangedGlobalScripts() {
+    std::vector<std::string> reloaded;
+    for (auto& entry : ScriptSources()) {
+        ScriptSource& source = entry.value;
+        auto script = FindGlobalScriptState(entry.key);
+        if (!script || !AnyChanged(source.filesRead)) continue;
+        source.filesRead.clear();
+        FilesReadCollector collecting(source.filesRead);
+        // The objects that use it hold this very script: they all run the new lines from now on.
+        script->Parse(ReadScriptLines(source.path, ExpandOwn));
+        reloaded.push_back(entry.key);
+    }
+    return reloaded;
 }
 
 void LoadGlobalPictures() {
@@ -73,7 +112,8 @@ void LoadGlobalPictures() {
         picture->m_strName = record[0];
         picture->m_strObjectPicture = ExpandOwn(record[1]);
         if (ActiveDisplay) {
-            picture->m_ptrPictureDD = ActiveDisplay->LoadPictureSurface(GamePath + picture->m_strObjectPicture);
+            picture->m_ptrPictureDD =
+                ActiveDisplay->LoadPictureSurface(GamePath + picture->m_strObjectPicture);
             if (!picture->m_ptrPictureDD)
                 LogEvent("Global picture " + picture->m_strObjectPicture + " could not be read", kError);
         }
@@ -81,7 +121,8 @@ void LoadGlobalPictures() {
     });
 }
 
-void LoadGlobalGameObjects(int32_t surface, const std::shared_ptr<MessageTarget>& logicLayer, const ProgressTick& tick) {
+void LoadGlobalGameObjects(int32_t surface, const std::shared_ptr<MessageTarget>& logicLayer,
+                           const ProgressTick& tick) {
     LoadObjectList("globalgameobjects.txt", surface, logicLayer, tick);
 }
 

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace cb {
 
@@ -13,8 +15,12 @@ using ProgressTick = std::function<void()>;
 
 void LoadGlobalSoundStates(const ProgressTick& tick = {});
 void LoadGlobalScriptStates();
+// Parses again, in place, every global script whose files changed since they were read (only while loads
+// note the files they read, for the author tools); the names of those read again.
+std::vector<std::string> ReloadChangedGlobalScripts();
 void LoadGlobalPictures();
-void LoadGlobalGameObjects(int32_t surface, const std::shared_ptr<MessageTarget>& logicLayer, const ProgressTick& tick = {});
+void LoadGlobalGameObjects(int32_t surface, const std::shared_ptr<MessageTarget>& logicLayer,
+                           const ProgressTick& tick = {});
 void LoadGlobalHotspotObjects(int32_t surface, const std::shared_ptr<MessageTarget>& logicLayer,
                               const ProgressTick& tick = {});
 

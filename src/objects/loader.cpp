@@ -3,6 +3,7 @@
 #include "objects/factory.h"
 #include "objects/globals.h"
 #include "objects/loader_detail.h"
+#include "objects/loadsource.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "script/scriptstate.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 
 namespace cb {
@@ -31,14 +33,33 @@ std::map<std::string, KindCreator>& Kinds() {
 // reads as empty, so the object loads without what it would have held.
 class DefinitionFile {
 public:
-    explicit DefinitionFile(const std::string& path)
-        : stream_(OpenTextFileOrWarn(path, kForReading, false)) {}
+    explicit DefinitionFile(const std::string& path) : stream_(Open(path)) {}
     bool AtEnd() const { return !stream_ || stream_->AtEndOfStream(); }
-    std::string Line() { return AtEnd() ? std::string() : stream_->ReadLine(); }
+    std::string Line() {
+        ++linesRead_;
+        return AtEnd() ? std::string() : stream_->ReadLine();
+    }
+    // How many lines Line has given: the 0-based index of the next one.
+    int LinesRead() const { return linesRead_; }
 
 private:
+    static TextStreamPtr Open(const std::string& path) {
+        NoteFileRead(path);
+        return OpenTextFileOrWarn(path, kForReading, false);
+    }
+
     TextStreamPtr stream_;
+    int linesRead_ = 0;
 };
+
+// Whether a preferences line has a word that sets the keyword's number ("xpos_120").
+bool SetsNumber(const std::string& line, std::string_view keyword) {
+    for (const std::string& word : SplitNonEmpty(line, " ")) {
+        auto pieces = SplitNonEmpty(word, "_");
+        if (pieces.size() > 1 && IEquals(pieces[0], keyword) && ToInt16(pieces[1])) return true;
+    }
+    return false;
+}
 
 int16_t WholeNumber16(const std::string& text) {
     auto value = ToDouble(text);
@@ -166,6 +187,11 @@ GameObjectPtr CreateGameObject(const std::string& path, int32_t surface,
                          " objects deep. It is left out.");
         return nullptr;
     }
+    // A load that starts here (a screen, a shared object) keeps the files it reads, its children's included.
+    const bool startsLoad = chain.empty();
+    std::vector<FileRead> filesRead;
+    std::optional<FilesReadCollector> collecting;
+    if (startsLoad && RecordFilesRead) collecting.emplace(filesRead);
     ChainLink link(key);
     std::string dir = GetObjectDirectory(path);
     DefinitionFile file(path);
@@ -179,11 +205,14 @@ GameObjectPtr CreateGameObject(const std::string& path, int32_t surface,
         return nullptr;
     }
     GameObjectPtr object = create();
+    object->Source().objectFile = path;
     int16_t width = WholeNumber16(lines[4]);
     int16_t height = WholeNumber16(lines[5]);
     object->LoadObject(lines[0], lines[1], FullPath(ExpandDirectoryMacros(dir, lines[6])),
                        WholeNumber16(lines[2]), parent, width, height, ExpandDirectoryMacros(dir, lines[7]),
                        lines[8], surface);
+    collecting.reset();
+    if (startsLoad) object->Source().filesRead = std::move(filesRead);
     return object;
 }
 
@@ -218,6 +247,9 @@ void GameObject::LoadObject(const std::string& objType, const std::string& objNa
     height = heightOut;
 
     detail::ApplyPreferencesTo(preferences, *this, true);
+    m_source.ownX = xpos;
+    m_source.ownY = ypos;
+    if (!IsNothing(childrenFile)) m_source.childrenFile = childrenFile;
     LoadChildrenObjects(childrenFile, drawingSurface);
 }
 
@@ -307,7 +339,8 @@ void GameObject::ReadFrameFile(const std::string& path) {
         if (IEquals(regions, "virtual")) {
             frame->IsVirt = true;
         } else if (!IsNothing(regions) && !regions.empty()) {
-            ReadRegionFile(FullPath(LoadCurrentDirectory(regions)), frame->Name);
+            frame->RegionFile = FullPath(LoadCurrentDirectory(regions));
+            ReadRegionFile(frame->RegionFile, frame->Name);
             frame->RegionName = frame->Name;
         }
         std::string key = frame->Name;
@@ -359,7 +392,9 @@ void GameObject::ReadSoundFile(const std::string& path) {
         auto sound = std::make_shared<SoundState>();
         sound->SetName(name);
         sound->SetParent(this);
-        sound->Initialize(FullPath(LoadCurrentDirectory(fileName)), false);
+        const std::string soundFile = FullPath(LoadCurrentDirectory(fileName));
+        NoteFileRead(soundFile);
+        sound->Initialize(soundFile, false);
         sound->SetLoopState(loop);
         for (const std::string& word : SplitNonEmpty(directives, " "))
             if (IEquals(SF_splitLeft(word, "_"), "load")) sound->LoadSound();
@@ -419,11 +454,13 @@ void GameObject::LoadChildrenObjects(const std::string& fileName, int32_t surfac
     if (IsNothing(fileName) || fileName.empty()) return;
     DefinitionFile file(FullPath(fileName));
     while (!file.AtEnd()) {
+        const int index = file.LinesRead();
         std::string line = Trim(file.Line());
         if (line.empty()) continue;
         std::string reference = SF_splitLeft(line, " ");
         GameObjectPtr child;
-        if (IContains(line, "GlobalObject")) {
+        const bool shared = IContains(line, "GlobalObject");
+        if (shared) {
             auto pieces = SplitNonEmpty(reference, "_");
             if (pieces.size() >= 2) child = FindGlobalObject(pieces[1]);
             if (!child) LogEvent("Global object of '" + line + "' not found", kWarning);
@@ -433,7 +470,13 @@ void GameObject::LoadChildrenObjects(const std::string& fileName, int32_t surfac
         }
         if (!child) continue;
         detail::ApplyPreferencesTo(line, *child, false);
+        ChildLine made{index, child->xpos, child->ypos};
+        // A shared object keeps the place it had unless the line gives one.
+        if (shared && !SetsNumber(line, "xpos")) made.x.reset();
+        if (shared && !SetsNumber(line, "ypos")) made.y.reset();
         AddChildObject(child);
+        if (const GameObjectPtr* kept = m_children.Find(child->ObjectName); kept && *kept == child)
+            m_source.childLines.Add(child->ObjectName, made);
     }
 }
 

@@ -18,6 +18,7 @@ struct ObjState {
 struct AnimationFrame {
     std::string Name;
     std::string RegionName = "nothing";
+    std::string RegionFile; // the full path of the region file read for it; "" when none
     int32_t textureX = 0;
     int32_t textureY = 0;
     int32_t width = 0;

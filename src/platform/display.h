@@ -48,16 +48,24 @@ struct FrameView {
 
 enum class MouseButton { Left, Right, Middle, Other };
 
+// Keys that give no character and that only a game's author uses: the arrows, and undo and redo as the
+// desktop spells them (Ctrl+Z; Ctrl+Y or Ctrl+Shift+Z).
+enum class EditKey { Left, Right, Up, Down, Undo, Redo };
+
 // What the device reports; positions are in picture coordinates (0 to 799, 0 to 599). Unset handlers
 // are skipped.
 struct DisplayInput {
     std::function<void(int x, int y)> mouseMove;
     std::function<void(int x, int y, MouseButton button)> mouseDown;
+    // The button let go. The game acts on presses alone; a drag of the author tools ends here.
+    std::function<void(int x, int y, MouseButton button)> mouseUp;
     // A key that gives a character, as its character code (Escape is 27). Keys the device uses itself
     // (switching between full screen and a window) are not reported.
     std::function<void(int charCode)> keyPress;
     // A function key (F1 to F12, as 1 to 12), other than those the device uses itself.
     std::function<void(int number)> functionKey;
+    // An edit key, with whether Shift was held. Devices whose game has no author tools may leave it out.
+    std::function<void(EditKey key, bool shift)> editKey;
     // The player closed the window.
     std::function<void()> closeRequested;
     // The presentation has the player's attention (true), or lost it: another window took the focus, or

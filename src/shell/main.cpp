@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
     cb::GameSession::Options sessionOptions;
     sessionOptions.recordFile = options.recordFile;
     sessionOptions.author = options.author;
-    if (sessionOptions.author) sessionOptions.checkScreen = cb::checker::ScreenErrors;
+    if (sessionOptions.author) {
+        sessionOptions.checkScreen = cb::checker::ScreenErrors;
+        sessionOptions.checkShared = cb::checker::SharedErrors;
+    }
     return cb::RunDesktopProgram(std::move(sessionOptions), options.gameDir, options.defaultGameDir);
 }

@@ -84,7 +84,8 @@ Options:
                       replays, with the files it started from in FILE.start;
                       an existing recording is replaced
       --author        the keys for a game's author: F2 objects and regions,
-                      F3 the screen, F5 loads the screen again from its files
+                      F3 the screen, F4 edits positions and regions with the
+                      mouse, F5 loads the screen again from its files
   -h, --help          show this help and exit
       --version       show the version and exit
 

@@ -1,12 +1,14 @@
 // The game played in a program: the hand-over, inputs on the game clock and into the recording, the pause.
 #include "shell/playsession.h"
 
+#include "flow/notice.h"
 #include "flow/settings.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace cb {
 
@@ -29,6 +31,11 @@ bool PlaySession::Launch(platform::DisplayDevice& device, ProgressView* progress
     // The random sources start afresh at the game start, from the seed written into the recording, as the
     // player's do when it replays it.
     platform::SeedRandomSources(seed);
+    // A recording that cannot go on is said at once, on standard error and over the picture, and the game
+    // goes on: the child's play matters more than its record.
+    recorder_.onFailure = [this](const std::string& reason) {
+        RecordingFailed("the recording " + options_.recordFile + " stopped: " + reason);
+    };
     if (!options_.recordFile.empty()) {
         if (recorder_.Open(options_.recordFile, seed, clock_.NowMs())) {
             if (options_.startingFilesNote.empty())
@@ -43,13 +50,14 @@ bool PlaySession::Launch(platform::DisplayDevice& device, ProgressView* progress
                 platform::Install(services);
             }
         } else {
-            std::fprintf(stderr, "critterbet: cannot write the recording %s\n", options_.recordFile.c_str());
+            RecordingFailed("cannot write the recording " + options_.recordFile + ": " + recorder_.Failure());
         }
     }
     LaunchHooks hooks;
     hooks.wrapInput = [this](platform::DisplayInput game) { return Wrap(std::move(game)); };
     hooks.author = options_.author;
     hooks.checkScreen = options_.checkScreen;
+    hooks.checkShared = options_.checkShared;
     // However the game ends (the quit dialog, a signal, the window closed), the recording reaches the game
     // time of the end, so the replay runs up to the same moment.
     auto ended = [this, onExit = std::move(onExit)] {
@@ -66,6 +74,7 @@ bool PlaySession::Launch(platform::DisplayDevice& device, ProgressView* progress
     }
     clock_.Resync();
     if (!started) running_ = false;
+    if (started && !unshownFailure_.empty()) ShowNotice(std::exchange(unshownFailure_, ""));
     return started;
 }
 
@@ -74,16 +83,28 @@ void PlaySession::KeepStartingFiles(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::remove_all(folder, error);
-    fs::create_directories(folder, error);
+    if (!fs::create_directories(folder, error) && error) {
+        RecordingFailed("the starting files of the recording cannot be kept in " + folder + ": " +
+                        error.message());
+        return;
+    }
     const std::string from = platform::Files().WritableFolder();
-    for (const auto& entry : fs::directory_iterator(from, error)) {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(from, ignored)) {
         const std::string name = entry.path().filename().string();
         // Only the files beside the program (the Info tree is the game itself); the log and the crash
         // marker are written afresh by every start.
-        if (!entry.is_regular_file(error) || entry.path().extension() != ".txt" || name.starts_with(".") ||
+        if (!entry.is_regular_file(ignored) || entry.path().extension() != ".txt" || name.starts_with(".") ||
             name == "general.txt" || name == kCrashMarker)
             continue;
-        fs::copy_file(entry.path(), fs::path(folder) / name, fs::copy_options::overwrite_existing, error);
+        // A copy cut short (a full disk) would replay from a different start than the one played.
+        if (!fs::copy_file(entry.path(), fs::path(folder) / name, fs::copy_options::overwrite_existing,
+                           error) ||
+            fs::file_size(fs::path(folder) / name, error) != entry.file_size(ignored)) {
+            RecordingFailed("the starting file " + name + " of the recording cannot be kept in " + folder +
+                            ": " + (error ? error.message() : std::string("it was cut short")));
+            return;
+        }
     }
     recorder_.Line("# The files it started from are in " + folder + ": copy them into COPY first.");
 }
@@ -160,6 +181,15 @@ void PlaySession::UpdatePause() {
     paused_ = pause;
     clock_.SetPaused(pause);
     platform::Audio().SetPaused(pause);
+}
+
+void PlaySession::RecordingFailed(const std::string& what) {
+    std::fprintf(stderr, "critterbet: %s\n", what.c_str());
+    const std::string notice = "Not recorded: " + what;
+    if (TheNotice)
+        ShowNotice(notice);
+    else
+        unshownFailure_ = notice;
 }
 
 void PlaySession::Mark(const std::string& line) {

@@ -26,9 +26,11 @@ public:
         // FILE.start beside the recording, for the replay to start from them too. A program whose files
         // stay where the player keeps them (the page's storage) says so here instead.
         std::string startingFilesNote;
-        // For a game's author: the author tools over the game, reloads checked with checkScreen.
+        // For a game's author: the author tools over the game, reloads checked with checkScreen (a screen)
+        // and checkShared (what every screen shares).
         bool author = false;
         std::function<std::vector<std::string>(const std::string& screenName)> checkScreen;
+        std::function<std::vector<std::string>()> checkShared;
         // A function key the program keeps for itself (the desktop's F12 screenshot), outside game time and
         // the recording: true when the program took it.
         std::function<bool(int number)> programKey;
@@ -62,11 +64,14 @@ public:
 private:
     platform::DisplayInput Wrap(platform::DisplayInput game);
     void KeepStartingFiles(const std::string& folder);
+    // Says on standard error and over the picture (once the game shows one) that the recording failed.
+    void RecordingFailed(const std::string& what);
     void UpdatePause();
 
     platform::GameClock& clock_;
     Options options_;
     SessionRecorder recorder_;
+    std::string unshownFailure_; // a recording failure from before the game had a picture to show it over
     std::unique_ptr<RecordingMessageBoxes> recordedBoxes_;
     platform::Services before_;
     bool running_ = false;

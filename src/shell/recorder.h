@@ -5,15 +5,25 @@
 #include "platform/services.h"
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <functional>
 #include <string>
 
 namespace cb {
 
 class SessionRecorder {
 public:
+    SessionRecorder() = default;
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
+    ~SessionRecorder() { Close(); }
+
+    // Runs once, with the reason, when a write fails during the session (a full disk, a removed drive); the
+    // recording stops there and what was written before stays as it is.
+    std::function<void(const std::string& reason)> onFailure;
+
     // Starts the file at path (closing one open before); the game started at game time startMs with random
-    // seed seed. False (and nothing recorded) when the file cannot be written.
+    // seed seed. False (and nothing recorded, the reason in Failure) when the file cannot be written.
     bool Open(const std::string& path, uint32_t seed, int64_t startMs);
     // An input at game time nowMs: the time since the last line as "wait", then the input's line.
     void Input(int64_t nowMs, const std::string& line);
@@ -24,13 +34,21 @@ public:
     // the box (the player answers the next box from its queue).
     void Answer(platform::Answer answer);
     void Close();
+    bool IsRecording() const { return out_ != nullptr; }
+    // Why the file could not be opened or written; empty while all is well.
+    const std::string& Failure() const { return failure_; }
 
     // A key's name in a script: escape, enter, space, tab, backspace or the character itself; "" when a
     // script cannot name it.
     static std::string KeyName(int charCode);
 
 private:
-    std::ofstream out_;
+    // Writes text; flush also hands it to the system at once. A failure stops the recording.
+    void Write(const std::string& text, bool flush);
+    void Fail(int error);
+
+    std::FILE* out_ = nullptr;
+    std::string failure_;
     int64_t last_ = 0;
 };
 

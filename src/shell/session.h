@@ -14,7 +14,20 @@
 #include <memory>
 #include <string>
 
+class QDateTime;
+class QImage;
+class QString;
+
 namespace cb {
+
+// Writes frame as a PNG into folder (made when missing), named after the time taken and a number that
+// counts the shots of one second, so names sort in the order taken ("critterbet-2026-12-17-093005-01.png").
+// The picture goes to a temporary file first, renamed over only once whole: a full disk leaves no cut PNG.
+struct Screenshot {
+    std::string path;  // the file written, or the one that could not be
+    std::string error; // why it could not be written; empty when it was
+};
+Screenshot WriteScreenshot(const QImage& frame, const QString& folder, const QDateTime& taken);
 
 class GameSession {
 public:
@@ -30,9 +43,9 @@ public:
     // when no display could be opened (the player has been told). onExit runs after the game stop.
     bool Start(std::function<void()> onExit);
 
-    // The frame shown, as a PNG named after the date and time in the "screenshots" folder beside the
-    // game's other files; its path, or "" when it could not be written.
-    std::string SaveScreenshot();
+    // The frame shown, as a PNG in the "screenshots" folder beside the game's other files (see
+    // WriteScreenshot).
+    Screenshot SaveScreenshot();
     // The window has the player's attention, or lost it: with pausing on, game time, timers and sound
     // stand still while it is away.
     void SetActive(bool active) { play_->SetActive(active); }
@@ -52,7 +65,7 @@ private:
     std::unique_ptr<QFileSystemWatcher> watcher_;
     std::unique_ptr<QTimer> watchTimer_;  // follows the screen shown to its folder
     std::unique_ptr<QTimer> reloadTimer_; // a moment after the last change, so a save of many files is one
-    std::string watchedFolder_;
+    std::vector<std::string> watchedFolders_;
 };
 
 } // namespace cb

@@ -118,6 +118,17 @@ public:
         return std::move(problems_);
     }
 
+    // The problems of the files every screen shares: the global sounds, scripts, pictures and objects.
+    std::vector<Problem> RunShared() {
+        BuildCatalogue(Read("\\Info\\screens.txt"));
+        CheckGlobalSounds();
+        CheckGlobalScripts();
+        CheckGlobalPictures();
+        CheckGlobalObjects("\\Info\\globalgameobjects.txt");
+        CheckGlobalObjects("\\Info\\globalHotspotobjects.txt");
+        return std::move(problems_);
+    }
+
     // The problems of one screen's files alone: what the rest of the game holds is read only to know its
     // names (screens, global sounds, scripts, pictures and objects).
     std::vector<Problem> RunScreen(const std::string& screenName) {
@@ -371,8 +382,15 @@ private:
     bool NeedBinary(const File& from, int line, const std::string& gameName) {
         const std::string key = Key(platform::NormalizePath(gameName));
         auto known = binaries_.find(key);
-        if (known == binaries_.end())
-            known = binaries_.emplace(key, platform::Files().Resolve(gamePath_ + gameName)).first;
+        if (known == binaries_.end()) {
+            // Asked of the disk, not of what the running game found there before: a picture deleted since
+            // is missing, not "not a picture".
+            const std::string full = gamePath_ + gameName;
+            known = binaries_
+                        .emplace(key, platform::Files().FileExists(full) ? platform::Files().Resolve(full)
+                                                                         : std::nullopt)
+                        .first;
+        }
         if (!known->second) Report(from, line, "missing file " + gameName);
         return known->second.has_value();
     }
@@ -1228,6 +1246,13 @@ std::vector<Problem> CheckScreen(const std::string& screenName) {
 std::vector<std::string> ScreenErrors(const std::string& screenName) {
     std::vector<std::string> lines;
     for (const Problem& problem : CheckScreen(screenName))
+        if (problem.severity == Severity::Error) lines.push_back(Format(problem));
+    return lines;
+}
+
+std::vector<std::string> SharedErrors() {
+    std::vector<std::string> lines;
+    for (const Problem& problem : Checker(GamePath).RunShared())
         if (problem.severity == Severity::Error) lines.push_back(Format(problem));
     return lines;
 }

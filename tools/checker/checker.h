@@ -31,6 +31,10 @@ std::vector<Problem> CheckScreen(const std::string& screenName);
 // Its errors (what keeps a reload from happening) as "<file>:<line>: <problem>" lines; none when it loads.
 std::vector<std::string> ScreenErrors(const std::string& screenName);
 
+// The errors of the files every screen shares (global sounds, scripts, pictures and objects) in the running
+// game, in the same form: what keeps a reload of the shared objects from happening.
+std::vector<std::string> SharedErrors();
+
 // "<file>:<line>: <problem>"
 std::string Format(const Problem& problem);
 // As a compiler prints it, for editors and CI to annotate the line: "<file>:<line>:<column>: error:

@@ -172,6 +172,7 @@ public:
         LaunchHooks hooks;
         hooks.author = true;
         hooks.checkScreen = checker::ScreenErrors;
+        hooks.checkShared = checker::SharedErrors;
         if (!LaunchGame(
                 *display_, nullptr, [this] { ended_ = true; }, hooks)) {
             ended_ = true;
@@ -207,6 +208,17 @@ public:
             break;
         case Step::Kind::Reload:
             Reload();
+            break;
+        case Step::Kind::Drag:
+            // Pressed, moved half way and to the end, let go: the author tools' edit mode draws each move.
+            display_->MoveMouse(step.x, step.y);
+            if (!ended_) display_->PressMouse(step.x, step.y);
+            if (!ended_) display_->MoveMouse((step.x + step.toX) / 2, (step.y + step.toY) / 2);
+            if (!ended_) display_->MoveMouse(step.toX, step.toY);
+            if (!ended_) display_->ReleaseMouse(step.toX, step.toY);
+            break;
+        case Step::Kind::EditKey:
+            display_->PressEditKey(static_cast<platform::EditKey>(step.key), step.shift);
             break;
         case Step::Kind::Answer:
             platform_.messages.QueueAnswer(static_cast<Answer>(step.answer));
@@ -292,6 +304,11 @@ private:
             return "key f" + std::to_string(step.key);
         case Step::Kind::Reload:
             return "reload";
+        case Step::Kind::Drag:
+            return "drag " + std::to_string(step.x) + " " + std::to_string(step.y) + " " +
+                   std::to_string(step.toX) + " " + std::to_string(step.toY);
+        case Step::Kind::EditKey:
+            return "edit key " + std::to_string(step.key) + (step.shift ? " with shift" : "");
         case Step::Kind::Answer:
             return "answer";
         case Step::Kind::Shot:
@@ -388,6 +405,20 @@ std::optional<int> FunctionKeyNumber(std::string_view name) {
     return *number;
 }
 
+std::optional<std::pair<int, bool>> EditKeyOf(std::string_view name) {
+    using platform::EditKey;
+    static const std::pair<const char*, std::pair<EditKey, bool>> kNames[] = {
+        {"left", {EditKey::Left, false}},       {"right", {EditKey::Right, false}},
+        {"up", {EditKey::Up, false}},           {"down", {EditKey::Down, false}},
+        {"shift+left", {EditKey::Left, true}},  {"shift+right", {EditKey::Right, true}},
+        {"shift+up", {EditKey::Up, true}},      {"shift+down", {EditKey::Down, true}},
+        {"ctrl+z", {EditKey::Undo, false}},     {"ctrl+y", {EditKey::Redo, false}},
+        {"ctrl+shift+z", {EditKey::Redo, true}}};
+    for (const auto& [word, key] : kNames)
+        if (IEquals(name, word)) return std::pair{static_cast<int>(key.first), key.second};
+    return std::nullopt;
+}
+
 std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string& error) {
     std::vector<Step> steps;
     std::istringstream in{std::string(text)};
@@ -420,16 +451,30 @@ std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string&
                                                  : Step::Kind::Press;
             step.x = *x;
             step.y = *y;
+        } else if (IEquals(verb, "drag")) {
+            auto x = arity(4) ? Coordinate(words[1], platform::kFrameWidth) : std::nullopt;
+            auto y = arity(4) ? Coordinate(words[2], platform::kFrameHeight) : std::nullopt;
+            auto toX = arity(4) ? Coordinate(words[3], platform::kFrameWidth) : std::nullopt;
+            auto toY = arity(4) ? Coordinate(words[4], platform::kFrameHeight) : std::nullopt;
+            if (!x || !y || !toX || !toY) return fail("drag takes X1 Y1 X2 Y2 (X 0 to 799, Y 0 to 599)");
+            step.kind = Step::Kind::Drag;
+            step.x = *x;
+            step.y = *y;
+            step.toX = *toX;
+            step.toY = *toY;
         } else if (IEquals(verb, "key")) {
             if (auto number = arity(1) ? FunctionKeyNumber(words[1]) : std::nullopt) {
                 step.kind = Step::Kind::FunctionKey;
                 step.key = *number;
+            } else if (auto edit = arity(1) ? EditKeyOf(words[1]) : std::nullopt) {
+                step.kind = Step::Kind::EditKey;
+                step.key = edit->first;
+                step.shift = edit->second;
             } else {
                 auto code = arity(1) ? KeyCode(words[1]) : std::nullopt;
                 if (!code)
-                    return fail(
-                        "key takes a key name: escape, enter, space, tab, backspace, f1 to f12 or one "
-                        "character");
+                    return fail("key takes a key name: escape, enter, space, tab, backspace, f1 to f12, one "
+                                "character, or an edit key (left, shift+left and so on, ctrl+z, ctrl+y)");
                 step.kind = Step::Kind::Key;
                 step.key = *code;
             }
@@ -458,7 +503,7 @@ std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string&
             step.kind = Step::Kind::Quit;
         } else {
             return fail("unknown command '" + verb +
-                        "' (wait, move, click, press, key, answer, shot, reload, quit)");
+                        "' (wait, move, click, press, drag, key, answer, shot, reload, quit)");
         }
         steps.push_back(std::move(step));
     }

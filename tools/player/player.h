@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cb::player {
@@ -44,7 +45,7 @@ struct KeptProgramSettings {
 
 // One line of a player script.
 struct Step {
-    enum class Kind { Wait, Move, Click, Press, Key, FunctionKey, Answer, Shot, Reload, Quit };
+    enum class Kind { Wait, Move, Click, Press, Key, FunctionKey, Answer, Shot, Reload, Quit, Drag, EditKey };
     Kind kind = Kind::Wait;
     int64_t ms = 0;   // Wait
     int x = 0, y = 0; // Move, Click, Press
@@ -52,6 +53,11 @@ struct Step {
     int answer = 0;   // Answer: a platform::Answer value
     std::string name; // Shot: the picture's file name
     int line = 0;     // where the step stands in the script
+
+    // Drag: x and y where it starts, these where the button is let go. EditKey: key is a platform::EditKey,
+    // held with Shift or not.
+    int toX = 0, toY = 0;
+    bool shift = false;
 };
 
 // Reads a script: one step a line, "#" starts a comment, blank lines are skipped. Nothing when a line is
@@ -63,6 +69,9 @@ std::optional<std::vector<Step>> ParseScript(std::string_view text, std::string&
 std::optional<int> KeyCode(std::string_view name);
 // 1 to 12 for "f1" to "f12"; nothing otherwise.
 std::optional<int> FunctionKeyNumber(std::string_view name);
+// The author's edit keys: "left", "right", "up", "down" (each also after "shift+"), "ctrl+z" (undo), "ctrl+y"
+// and "ctrl+shift+z" (redo); nothing otherwise.
+std::optional<std::pair<int, bool>> EditKeyOf(std::string_view name);
 
 struct Options {
     std::string gameDir; // the game's folder: GamePath, holding Info and the settings files

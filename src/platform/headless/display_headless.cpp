@@ -113,12 +113,20 @@ void HeadlessDisplay::PressMouse(int x, int y, MouseButton button) {
     if (input_.mouseDown) input_.mouseDown(x, y, button);
 }
 
+void HeadlessDisplay::ReleaseMouse(int x, int y, MouseButton button) {
+    if (input_.mouseUp) input_.mouseUp(x, y, button);
+}
+
 void HeadlessDisplay::PressKey(int charCode) {
     if (input_.keyPress) input_.keyPress(charCode);
 }
 
 void HeadlessDisplay::PressFunctionKey(int number) {
     if (input_.functionKey) input_.functionKey(number);
+}
+
+void HeadlessDisplay::PressEditKey(EditKey key, bool shift) {
+    if (input_.editKey) input_.editKey(key, shift);
 }
 
 void HeadlessDisplay::RequestClose() {

@@ -32,7 +32,7 @@ public:
     bool TakeFullScreen() override;
     bool TestWindowMode(int width, int height, int bitsPerPixel) override;
     std::optional<PixelMasks> OpenWindow(int width, int height, int bitsPerPixel) override;
-    void Present(const FrameView &frame) override;
+    void Present(const FrameView& frame) override;
     void Close() override;
     void SetInput(DisplayInput input) override { input_ = std::move(input); }
     void ShowSystemCursor(bool visible) override;
@@ -46,14 +46,16 @@ public:
     Picture LastFrame() const;
     // Writes the last frame as a PNG file at a plain file-system path; false when there is none yet or
     // the file could not be written.
-    bool SaveLastFramePng(const std::string &path) const;
+    bool SaveLastFramePng(const std::string& path) const;
 
     // The player's part, in picture coordinates (handlers that are not set are skipped).
     void MoveMouse(int x, int y);
     void PressMouse(int x, int y, MouseButton button = MouseButton::Left);
+    void ReleaseMouse(int x, int y, MouseButton button = MouseButton::Left);
     void PressKey(int charCode);
     // F1 to F12.
     void PressFunctionKey(int number);
+    void PressEditKey(EditKey key, bool shift = false);
     void RequestClose();
 
 private:

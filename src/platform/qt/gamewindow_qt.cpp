@@ -7,8 +7,43 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <optional>
 
 namespace cb::platform {
+
+namespace {
+
+MouseButton ButtonOf(Qt::MouseButton button) {
+    if (button == Qt::LeftButton) return MouseButton::Left;
+    if (button == Qt::RightButton) return MouseButton::Right;
+    if (button == Qt::MiddleButton) return MouseButton::Middle;
+    return MouseButton::Other;
+}
+
+// The arrows, and undo and redo as this desktop spells them (Ctrl+Y and Ctrl+Shift+Z both redo).
+std::optional<EditKey> EditKeyOf(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Left:
+        return EditKey::Left;
+    case Qt::Key_Right:
+        return EditKey::Right;
+    case Qt::Key_Up:
+        return EditKey::Up;
+    case Qt::Key_Down:
+        return EditKey::Down;
+    default:
+        break;
+    }
+    if (event.matches(QKeySequence::Undo)) return EditKey::Undo;
+    if (event.matches(QKeySequence::Redo)) return EditKey::Redo;
+    const bool control = (event.modifiers() & Qt::ControlModifier) != 0;
+    if (control && event.key() == Qt::Key_Y) return EditKey::Redo;
+    if (control && event.key() == Qt::Key_Z)
+        return (event.modifiers() & Qt::ShiftModifier) ? EditKey::Redo : EditKey::Undo;
+    return std::nullopt;
+}
+
+} // namespace
 
 GameWindow::GameWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setMouseTracking(true);
@@ -155,6 +190,10 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
         if (!event->isAutoRepeat() && input_.functionKey) input_.functionKey(key - Qt::Key_F1 + 1);
         return;
     }
+    if (const auto edit = EditKeyOf(*event)) {
+        if (input_.editKey) input_.editKey(*edit, (event->modifiers() & Qt::ShiftModifier) != 0);
+        return;
+    }
     int code = 0;
     if (key == Qt::Key_Escape) {
         code = 27;
@@ -174,13 +213,16 @@ void GameWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void GameWindow::mousePressEvent(QMouseEvent* event) {
     if (!input_.mouseDown) return;
-    MouseButton button = MouseButton::Other;
-    if (event->button() == Qt::LeftButton) button = MouseButton::Left;
-    if (event->button() == Qt::RightButton) button = MouseButton::Right;
-    if (event->button() == Qt::MiddleButton) button = MouseButton::Middle;
     const FramePoint p = WindowToFrame(event->position().x(), event->position().y(), Viewport(),
                                        frame_.width(), frame_.height());
-    input_.mouseDown(p.x, p.y, button);
+    input_.mouseDown(p.x, p.y, ButtonOf(event->button()));
+}
+
+void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (!input_.mouseUp) return;
+    const FramePoint p = WindowToFrame(event->position().x(), event->position().y(), Viewport(),
+                                       frame_.width(), frame_.height());
+    input_.mouseUp(p.x, p.y, ButtonOf(event->button()));
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {
