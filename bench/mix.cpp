@@ -1,6 +1,8 @@
-// Sound costs: decoding a 2-second WMA effect against reading its bytes, and mixing one second of 8
-// voices (varied rates, volumes and balance) against a memcpy of the same number of samples (the "ratio"
-// counter); the labels add the share of the time each stands for (one second of sound, one 50 ms frame).
+// Sound costs: decoding a 2-second WMA effect against reading its bytes, mixing one second of 8 voices
+// (varied rates, volumes and balance; their sum goes past full scale, so the limiter works all along) and
+// limiting one second of a mix that is too loud throughout, against a memcpy of the same number of
+// samples as the mix reads (the "ratio" counter); the labels add the share of the time each stands for
+// (one second of sound, one 50 ms frame).
 #include "platform/audio.h"
 #include "platform/mixer.h"
 #include "platform/qt/audio_qt.h"
@@ -8,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +114,25 @@ void Mix8(benchmark::State& state) {
     cb::bench::ReportRatio(state, clock, "memcpy_samples", Share(seconds / 1.0, "the 1 s of sound it mixes"));
 }
 
+// The limiter alone over a second of a stereo tone at 1.5 times full scale: every sample is turned down.
+void LimitLoud(benchmark::State& state) {
+    const auto loud = Tone(1.0, kMixRate, kMixChannels, 1000.0);
+    std::vector<float> work(loud.size());
+    cb::platform::Limiter limiter;
+    cb::bench::RowClock clock("limit_loud_1s");
+    for (auto _ : state) {
+        for (size_t i = 0; i < loud.size(); ++i)
+            work[i] = 5.0f * loud[i]; // the tone is made at 0.3
+        limiter.Process(work.data(), kMixRate);
+        benchmark::DoNotOptimize(work.data());
+    }
+    const double seconds = clock.Stop(state);
+    if (*std::max_element(work.begin(), work.end()) > 1.0f)
+        state.SkipWithError("the limiter let the sum past full scale");
+    cb::bench::ReportRatio(state, clock, "memcpy_samples",
+                           Share(seconds / 1.0, "the 1 s of sound it limits"));
+}
+
 // The same number of samples the mix reads (8 voices, one second of stereo), copied once.
 void MemcpySamples(benchmark::State& state) {
     const size_t count = static_cast<size_t>(kVoices) * kMixRate * kMixChannels;
@@ -129,6 +151,7 @@ BENCHMARK(ReadBytes)->Name("read_bytes")->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeWma)->Name("decode_wma_2s")->Unit(benchmark::kMillisecond);
 BENCHMARK(MemcpySamples)->Name("memcpy_samples")->Unit(benchmark::kMillisecond);
 BENCHMARK(Mix8)->Name("mix_8_voices_1s")->Unit(benchmark::kMillisecond);
+BENCHMARK(LimitLoud)->Name("limit_loud_1s")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-multimedia-dev
+    qt6-base-dev libpulse-dev
     qt6-qpa-plugins # its VNC screen: the signal test plays the real program through it, with no display
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -16,6 +16,10 @@ if [ "${CB_WITH_WEB:-}" = 1 ]; then
     # The browser build: the compiler, stb's picture decoders, FFmpeg's tool to convert the sounds, and the
     # browser its test drives.
     packages+=(emscripten libstb-dev ffmpeg chromium)
+fi
+if [ "${CB_WITH_MEASURE:-}" = 1 ]; then
+    # tools/measure_desktop.py: a sound server of its own with a null sink to record from.
+    packages+=(pulseaudio pulseaudio-utils)
 fi
 if [ "${CB_WITH_PACKAGE:-}" = 1 ]; then
     # The Debian package: Debian's packaging tools, what the package build needs beyond the above (the manual

@@ -1,15 +1,22 @@
 // Tests of the platform audio: decoding sound files, the voice mixer, and the clock-driven outputs.
+#include "demo_content.h"
 #include "platform/audio.h"
 #include "platform/headless/audio_headless.h"
 #include "platform/headless/headless.h"
 #include "platform/mixer.h"
 #include "platform/qt/audio_qt.h"
+#include "player.h"
 #include "sound_fixtures.h"
 #include "temp_dir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <sstream>
 
 namespace cb::platform {
 namespace {
@@ -173,11 +180,12 @@ std::shared_ptr<PcmSource> Constant(int64_t frames, float left, float right) {
     return std::make_shared<PcmSource>(std::move(samples));
 }
 
+// Rises by 0.0001 a frame: 0.3 at frame 3000, below the limiter's knee.
 std::shared_ptr<PcmSource> Ramp(int64_t frames) {
     std::vector<float> samples(static_cast<size_t>(frames) * kMixChannels);
     for (int64_t i = 0; i < frames; ++i)
         samples[static_cast<size_t>(2 * i)] = samples[static_cast<size_t>(2 * i + 1)] =
-            static_cast<float>(i) / 1000.0f;
+            static_cast<float>(i) / 10000.0f;
     return std::make_shared<PcmSource>(std::move(samples));
 }
 
@@ -235,10 +243,10 @@ TEST(Mixer, AddsRunningVoicesOnlyAndOverwritesTheOutput) {
 
 TEST(Mixer, AVoiceEndsAtItsLengthAndThenAddsNothing) {
     Mixer mixer;
-    auto voice = mixer.CreateVoice(Constant(10, 1.0f, 1.0f));
+    auto voice = mixer.CreateVoice(Constant(10, 0.5f, 0.5f));
     voice->Play();
     const auto out = MixFrames(mixer, 16);
-    EXPECT_FLOAT_EQ(out[2 * 9], 1.0f);
+    EXPECT_FLOAT_EQ(out[2 * 9], 0.5f);
     EXPECT_FLOAT_EQ(out[2 * 10], 0.0f);
     EXPECT_TRUE(voice->Completed());
     EXPECT_DOUBLE_EQ(voice->PositionSeconds(), 10.0 / kMixRate);
@@ -258,7 +266,7 @@ TEST(Mixer, RateStretchesOrSqueezesTheSoundWithInterpolation) {
     fast->SetRate(2.0);
     fast->Play();
     auto out = MixFrames(mixer, 1000);
-    EXPECT_NEAR(out[2 * 100], 0.2f, 1e-6f);
+    EXPECT_NEAR(out[2 * 100], 0.02f, 1e-7f);
     EXPECT_NEAR(fast->PositionSeconds(), 2000.0 / kMixRate, 1e-9);
     fast.reset();
 
@@ -266,7 +274,7 @@ TEST(Mixer, RateStretchesOrSqueezesTheSoundWithInterpolation) {
     slow->SetRate(0.5);
     slow->Play();
     out = MixFrames(mixer, 1000);
-    EXPECT_NEAR(out[2 * 101], 0.0505f, 1e-6f); // halfway between frames 50 and 51
+    EXPECT_NEAR(out[2 * 101], 0.00505f, 1e-7f); // halfway between frames 50 and 51
     EXPECT_NEAR(slow->PositionSeconds(), 500.0 / kMixRate, 1e-9);
 }
 
@@ -303,6 +311,186 @@ TEST(Mixer, VoicesOutliveTheirMixer) {
     }
     voice->Play();
     EXPECT_FALSE(voice->Completed());
+}
+
+// ---- The limiter at the end of the mix ------------------------------------------------------------------
+
+std::shared_ptr<PcmSource> ToneSource(double seconds, float amplitude, double hz) {
+    return std::make_shared<PcmSource>(Tone(seconds, kMixRate, kMixChannels, amplitude, hz));
+}
+
+// A sound at the level of the game's loudest (-0.5 dB), or just under the knee, comes out bit for bit,
+// also right after a loud moment has passed and the gain has come back.
+TEST(Limiter, ASingleSoundBelowTheKneeComesOutBitForBit) {
+    for (const float level : {0.944f, Limiter::kKnee}) {
+        Mixer mixer;
+        auto loud = mixer.CreateVoice(Constant(kMixRate / 10, 1.5f, -1.5f));
+        loud->Play();
+        MixFrames(mixer, kMixRate / 10);
+        MixFrames(mixer, kMixRate); // a second of silence: the gain is back at 1
+        const auto source = ToneSource(0.5, level, 1000.0);
+        auto voice = mixer.CreateVoice(source);
+        voice->Play();
+        const auto out = MixFrames(mixer, source->Frames());
+        ASSERT_EQ(out.size(), source->Samples().size());
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], source->Samples()[i]) << "level " << level << ", sample " << i;
+    }
+}
+
+struct LoudCase {
+    const char* name;
+    std::vector<float> amplitudes; // one tone a voice, all in phase
+    double hz;
+};
+
+class LimiterLoudTest : public ::testing::TestWithParam<LoudCase> {};
+
+// The sum never passes full scale, and it is turned down, not cut: once the gain holds, every sample is
+// the sum times one factor, so the wave keeps its shape.
+TEST_P(LimiterLoudTest, TheSumStaysUnderFullScaleAndKeepsItsShape) {
+    const LoudCase& c = GetParam();
+    Mixer mixer;
+    std::vector<std::unique_ptr<Voice>> voices;
+    float sum = 0;
+    for (float amplitude : c.amplitudes) {
+        voices.push_back(mixer.CreateVoice(ToneSource(1.0, amplitude, c.hz)));
+        voices.back()->Play();
+        sum += amplitude;
+    }
+    const auto expected = Tone(1.0, kMixRate, kMixChannels, sum, c.hz);
+    const auto out = MixFrames(mixer, kMixRate);
+    EXPECT_GT(mixer.TakeLoudestBeforeLimiter(), 1.0f) << "the case must be loud enough to need the limiter";
+    EXPECT_LE(Peak(out), 1.0f);
+    EXPECT_EQ(mixer.TakeLoudestBeforeLimiter(), 0.0f) << "taken once";
+
+    // From the second period on the peak is known and held: one factor for every sample (within a
+    // thousandth: a sampled tone's peaks differ a little from period to period; cutting the wave would
+    // change its loudest samples by a third).
+    const auto period = static_cast<size_t>(kMixRate / c.hz) + 1;
+    size_t compared = 0;
+    double factor = 0;
+    for (size_t i = 2 * period * kMixChannels; i < out.size(); i += kMixChannels) {
+        if (std::fabs(expected[i]) < 0.05f) continue;
+        const double ratio = out[i] / expected[i];
+        if (compared++ == 0) factor = ratio;
+        ASSERT_NEAR(ratio, factor, 1e-3 * factor) << "frame " << i / kMixChannels;
+    }
+    EXPECT_GT(compared, 1000u);
+    EXPECT_NEAR(factor * sum, Limiter::Curve(sum), 5e-3) << "the held gain brings the peak to the curve";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sums, LimiterLoudTest,
+                         ::testing::Values(LoudCase{"TwoTones", {0.8f, 0.67f}, 440.0},
+                                           LoudCase{"FiveVoices", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, 1000.0},
+                                           LoudCase{"LowHum", {0.7f, 0.7f}, 60.0},
+                                           LoudCase{"JustOver", {0.6f, 0.45f}, 1000.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After a loud moment the gain holds, then comes back smoothly, never jumping, and reaches 1 exactly.
+TEST(Limiter, TheGainComesBackSmoothlyAfterALoudMoment) {
+    Mixer mixer;
+    auto music = mixer.CreateVoice(Constant(2 * kMixRate, 0.5f, 0.5f));
+    auto bang = mixer.CreateVoice(Constant(kMixRate / 20, 1.0f, 1.0f));
+    music->Play();
+    bang->Play();
+    const auto out = MixFrames(mixer, 2 * kMixRate);
+    const size_t bangEnd = kMixRate / 20;
+    EXPECT_NEAR(out[0], Limiter::Curve(1.5f), 1e-6f);
+    // Held for the hold time after the bang (the music alone, at the gain of the loud moment) ...
+    const auto held = static_cast<size_t>(Limiter::kHoldSeconds * kMixRate) - 10;
+    EXPECT_NEAR(out[2 * (bangEnd + held)], 0.5f * Limiter::Curve(1.5f) / 1.5f, 1e-6f);
+    // ... then rising, a little every frame, back to the music's own level.
+    float previous = out[2 * (bangEnd + held)];
+    size_t back = 0;
+    for (size_t i = bangEnd + held; i < static_cast<size_t>(2 * kMixRate); ++i) {
+        ASSERT_GE(out[2 * i], previous) << i;
+        ASSERT_LE(out[2 * i] - previous, 0.001f) << "no step at frame " << i;
+        previous = out[2 * i];
+        if (out[2 * i] == 0.5f && back == 0) back = i;
+    }
+    ASSERT_GT(back, 0u) << "the gain never came back to 1";
+    EXPECT_LT(static_cast<double>(back - bangEnd) / kMixRate, 0.5);
+}
+
+// The limiter keeps its state from one mix to the next: the blocks a device asks for do not change what
+// is heard.
+TEST(Limiter, TheResultDoesNotDependOnTheBlocks) {
+    std::vector<std::vector<float>> results;
+    for (const int64_t block : {int64_t{1}, int64_t{37}, int64_t{441}, int64_t{kMixRate}}) {
+        Mixer mixer;
+        auto a = mixer.CreateVoice(ToneSource(0.5, 0.9f, 300.0));
+        auto b = mixer.CreateVoice(ToneSource(0.3, 0.8f, 500.0));
+        a->Play();
+        b->Play();
+        std::vector<float> all;
+        for (int64_t done = 0; done < kMixRate; done += block) {
+            const auto part = MixFrames(mixer, std::min(block, kMixRate - done));
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        results.push_back(std::move(all));
+    }
+    for (size_t r = 1; r < results.size(); ++r)
+        EXPECT_EQ(results[r], results[0]) << "blocks of case " << r;
+}
+
+// A float file with numbers that are no sound (NaN, infinity) plays silence there, and what follows is
+// heard as it is.
+TEST(Limiter, SamplesThatAreNotNumbersBecomeSilence) {
+    std::vector<float> samples(200, 0.25f);
+    samples[10] = std::numeric_limits<float>::quiet_NaN();
+    samples[21] = std::numeric_limits<float>::infinity();
+    Mixer mixer;
+    auto voice = mixer.CreateVoice(std::make_shared<PcmSource>(samples));
+    voice->Play();
+    const auto out = MixFrames(mixer, 100);
+    EXPECT_EQ(out[10], 0.0f);
+    EXPECT_EQ(out[11], 0.0f) << "the frame as a whole";
+    EXPECT_EQ(out[20], 0.0f);
+    EXPECT_EQ(out[21], 0.0f);
+    EXPECT_EQ(out[30], 0.25f);
+    EXPECT_EQ(out[199], 0.25f);
+}
+
+// The demo's loudest moment: the bandage taken in the tool room, its sound over the doctor's words and the
+// music, goes well past full scale before the limiter; what is heard stays under it.
+TEST(Limiter, TheDemosLoudestMomentStaysUnderFullScale) {
+    namespace fs = std::filesystem;
+    const fs::path game = CB_GAME_DIR;
+    if (!fs::is_directory(game / "Info")) CB_MISSING_CONTENT("no demo content at " << game / "Info");
+    TempDir dir;
+    for (const auto& entry : fs::directory_iterator(game))
+        if (entry.is_directory())
+            fs::copy(entry.path(), fs::path(dir.path()) / entry.path().filename(),
+                     fs::copy_options::recursive);
+    std::string error;
+    const auto steps = player::ParseScript("wait 500\n"
+                                           "click 320 420\n" // Play
+                                           "wait 500\n"
+                                           "click 230 300\n" // the tool room
+                                           "wait 500\n"
+                                           "click 240 230\n" // the bandage
+                                           "wait 2500\n",
+                                           error);
+    ASSERT_TRUE(steps) << error;
+    player::Options options;
+    options.gameDir = dir.path();
+    options.keepMix = true;
+    std::ostringstream trace, errors;
+    const player::Outcome outcome = player::Play(options, *steps, trace, errors);
+    ASSERT_EQ(outcome.exitCode, 0) << errors.str();
+    ASSERT_THAT(trace.str(), ::testing::HasSubstr("message tool_yes_bandage")) << "the bandage must be taken";
+    ASSERT_EQ(outcome.mix.size(), size_t{4000} * kMixRate / 1000 * kMixChannels) << "the whole run is mixed";
+
+    const float peak = Peak(outcome.mix);
+    const auto over =
+        std::count_if(outcome.mix.begin(), outcome.mix.end(), [](float s) { return std::fabs(s) > 1.0f; });
+    std::printf(
+        "[ measured ] the bandage taken: %.3f before the limiter, %.4f heard, %zd samples over full scale\n",
+        outcome.loudestBeforeLimiter, peak, static_cast<ptrdiff_t>(over));
+    EXPECT_GT(outcome.loudestBeforeLimiter, 1.2f) << "the moment the limiter is for";
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_EQ(over, 0);
 }
 
 // ---- Clock-driven outputs -------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "platform/qt/audio_qt.h"
 #include "platform/services.h"
 
 #include <gmock/gmock.h>
@@ -356,6 +357,13 @@ TEST_F(PlayerFixture, CommandLineChecksItsArguments) {
         {{"--game-dir", dir.path() + "/nowhere"}, 2, "no game folder"},
         {{"--game-dir", dir.path(), "--seed", "-1"}, 2, "--seed takes"},
         {{"--game-dir", dir.path(), "--frobnicate", "1"}, 2, "unknown option"},
+        {{"--game-dir", dir.path(), "--script", good, "--mix", shots.path() + "/mix.wav"}, 0, "mix: "},
+        {{"--game-dir", dir.path(), "--script", good, "--mix", shots.path() + "/none/mix.wav"},
+         1,
+         "cannot write the mix to"},
+        {{"--game-dir", dir.path(), "--monkey", "100", "--mix", shots.path() + "/m.wav"},
+         2,
+         "--mix goes with"},
         {{"--help"}, 0, "Usage: critterbet-play"},
     };
     for (const Case& c : cases) {
@@ -364,6 +372,10 @@ TEST_F(PlayerFixture, CommandLineChecksItsArguments) {
         EXPECT_THAT(out.str() + err.str(), HasSubstr(c.says)) << c.args.back();
     }
     EXPECT_TRUE(std::filesystem::exists(shots.path() + "/cli.png"));
+    // The mix of the run with --mix: its 100 ms as a sound file.
+    const platform::OpenedSound mix = platform::DecodeSoundFile(shots.path() + "/mix.wav");
+    ASSERT_TRUE(mix.source) << mix.error;
+    EXPECT_EQ(mix.source->Frames(), platform::kMixRate / 10);
 }
 
 TEST_F(PlayerFixture, MonkeyPlaysForItsTimeAndStartsTheGameAgainWhenItEnds) {

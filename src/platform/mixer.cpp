@@ -1,4 +1,5 @@
-// The voice mixer: voice state shared with the game thread, linear-interpolated rates, gains and balance.
+// The voice mixer: voice state shared with the game thread, linear-interpolated rates, gains and balance,
+// and the limiter at the end of every mix.
 #include "platform/mixer.h"
 
 #include <algorithm>
@@ -41,10 +42,12 @@ struct Mixer::Core {
     int32_t masterVolume = 0;
     bool muted = false;
     std::function<void()> beforeVoiceCall;
+    std::function<void()> afterPlay;
 
     // Held for a whole mix: only one thread mixes at a time.
     std::mutex mixMutex;
     std::vector<float> scratch;
+    Limiter limiter;
 
     void BeforeVoiceCall() {
         if (beforeVoiceCall) beforeVoiceCall();
@@ -75,10 +78,13 @@ public:
 
     void Play() override {
         core_->BeforeVoiceCall();
-        std::lock_guard lock(core_->stateMutex);
-        state_->running = true;
-        state_->completed = false;
-        ++state_->generation;
+        {
+            std::lock_guard lock(core_->stateMutex);
+            state_->running = true;
+            state_->completed = false;
+            ++state_->generation;
+        }
+        if (core_->afterPlay) core_->afterPlay();
     }
 
     void Pause() override {
@@ -241,9 +247,14 @@ void Mixer::Core::Mix(float* out, int64_t frames) {
         }
     }
 
-    if (out && master != 1.0f)
+    if (!out) {
+        limiter.Reset();
+        return;
+    }
+    if (master != 1.0f)
         for (int64_t i = 0; i < frames * kMixChannels; ++i)
             out[i] *= master;
+    limiter.Process(out, frames);
 }
 
 Mixer::Mixer() : core_(std::make_shared<Core>()) {}
@@ -265,6 +276,8 @@ std::unique_ptr<Voice> Mixer::CreateVoice(std::shared_ptr<SoundSource> source) {
 void Mixer::Mix(float* out, int64_t frames) { core_->Mix(out, std::max<int64_t>(0, frames)); }
 
 void Mixer::SetBeforeVoiceCall(std::function<void()> hook) { core_->beforeVoiceCall = std::move(hook); }
+
+void Mixer::SetAfterPlay(std::function<void()> hook) { core_->afterPlay = std::move(hook); }
 
 void Mixer::SetMasterVolume(int32_t hundredthsDb) {
     std::lock_guard lock(core_->stateMutex);
@@ -295,6 +308,73 @@ bool Mixer::AnyRunning() const {
     std::lock_guard lock(core_->stateMutex);
     return std::any_of(core_->voices.begin(), core_->voices.end(),
                        [](const auto& v) { return v->running && !v->completed; });
+}
+
+bool Mixer::Audible() const {
+    std::lock_guard lock(core_->stateMutex);
+    return !core_->muted && core_->masterVolume > kSilentVolume &&
+           std::any_of(core_->voices.begin(), core_->voices.end(),
+                       [](const auto& v) { return v->running && !v->completed; });
+}
+
+float Mixer::TakeLoudestBeforeLimiter() { return core_->limiter.TakeLoudest(); }
+
+namespace {
+
+constexpr int64_t kHoldFrames = static_cast<int64_t>(Limiter::kHoldSeconds * kMixRate);
+const float kReleaseFactor = static_cast<float>(std::exp(-1.0 / (Limiter::kReleaseSeconds * kMixRate)));
+// A peak that comes round again this close to the one held keeps it held: a tone's sampled peaks differ a
+// little from period to period, and letting go between them would make the gain ripple with the tone.
+constexpr float kHoldWithin = 0.99f;
+// Anything louder than this is not a sound but a broken number.
+constexpr float kLoudestNumber = 1.0e30f;
+
+} // namespace
+
+float Limiter::Curve(float peak) {
+    if (peak <= kKnee) return peak;
+    constexpr float room = kCeiling - kKnee;
+    return kKnee + room * std::tanh((peak - kKnee) / room);
+}
+
+void Limiter::Process(float* frames, int64_t count) {
+    float loudest = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        float& left = frames[2 * i];
+        float& right = frames[2 * i + 1];
+        float level = std::max(std::fabs(left), std::fabs(right));
+        if (!(level <= kLoudestNumber)) { // also catches NaN
+            left = right = 0;
+            level = 0;
+        }
+        loudest = std::max(loudest, level);
+        if (level > peak_) {
+            peak_ = level;
+            gain_ = peak_ > kKnee ? Curve(peak_) / peak_ : 1.0f;
+            hold_ = kHoldFrames;
+        } else if (level >= kHoldWithin * peak_) {
+            hold_ = kHoldFrames;
+        } else if (hold_ > 0) {
+            --hold_;
+        } else if (peak_ > kKnee) {
+            peak_ *= kReleaseFactor;
+            gain_ = peak_ > kKnee ? Curve(peak_) / peak_ : 1.0f;
+        }
+        // Below the knee the gain is exactly 1 and the samples are left as they are.
+        if (gain_ != 1.0f) {
+            left *= gain_;
+            right *= gain_;
+        }
+    }
+    float seen = loudest_.load(std::memory_order_relaxed);
+    while (loudest > seen && !loudest_.compare_exchange_weak(seen, loudest, std::memory_order_relaxed)) {
+    }
+}
+
+void Limiter::Reset() {
+    peak_ = 0;
+    hold_ = 0;
+    gain_ = 1;
 }
 
 void ClockDrivenMixer::Restart(int64_t nowMs) {

@@ -1,4 +1,4 @@
-// The voice mixer every audio output shares, and the clock that drives it where no device pulls.
+// The voice mixer every audio output shares, its limiter, and the clock that drives it where no device pulls.
 //
 // The game thread changes voices; one mixing thread at a time (the audio device's, or the game thread
 // itself for a clock-driven output) adds the running voices with their gains and rates. Voice settings
@@ -8,12 +8,51 @@
 
 #include "platform/audio.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 namespace cb::platform {
+
+// The last step of every mix: keeps the sum of the voices inside full scale without cutting it hard.
+//
+// Below the knee a sample passes untouched, bit for bit, so a single sound as loud as the game's loudest
+// never changes. Above it the gain follows the louder side's peak: it drops at once as a peak rises past
+// the knee (along a soft curve that bends towards full scale and never reaches past it), holds while the
+// peak may come round again (longer than the period of a low tone, so the gain does not ripple with the
+// wave) and then rises back slowly, so the sound ducks smoothly under a loud moment instead of crackling.
+// Both sides get the same gain, which keeps a sound where it stood between the speakers. Samples that are
+// not numbers (a broken float file) become silence. The state carries from one call to the next, so the
+// result does not depend on how the mix is cut into blocks.
+class Limiter {
+public:
+    // The level up to which samples pass unchanged; the game's loudest sound peaks at -0.5 dB (0.944).
+    static constexpr float kKnee = 0.95f;
+    // What the curve approaches: a hair under full scale, so no rounding of a gain can step over it.
+    static constexpr float kCeiling = 0.9995f;
+    static constexpr double kHoldSeconds = 0.025;
+    // Time constant of the gain's return once the hold is over.
+    static constexpr double kReleaseSeconds = 0.1;
+
+    // The output level of a peak of the given level: the level itself up to the knee, then a curve that
+    // leaves the knee at the same slope and approaches the ceiling.
+    static float Curve(float peak);
+
+    // Limits interleaved stereo frames in place.
+    void Process(float* frames, int64_t count);
+    // Forgets the peak being held (silence went by without being mixed).
+    void Reset();
+    // The loudest sample level that reached the limiter since the last call (before limiting).
+    float TakeLoudest() { return loudest_.exchange(0.0f, std::memory_order_relaxed); }
+
+private:
+    float peak_ = 0;
+    int64_t hold_ = 0;
+    float gain_ = 1;
+    std::atomic<float> loudest_{0.0f};
+};
 
 class Mixer {
 public:
@@ -26,12 +65,16 @@ public:
     std::unique_ptr<Voice> CreateVoice(std::shared_ptr<SoundSource> source);
 
     // Mixes the next `frames` frames of every running voice into out (2 floats a frame, overwritten),
-    // or, with out null, only moves the running voices on as if they had been heard.
+    // through the master volume and the limiter, or, with out null, only moves the running voices on as
+    // if they had been heard.
     void Mix(float* out, int64_t frames);
 
     // Called on the game thread before every voice call, so a clock-driven output can mix up to now
     // first. Cleared by the output when it goes away.
     void SetBeforeVoiceCall(std::function<void()> hook);
+    // Called on the game thread after a voice was set running, so an output resting in silence can wake.
+    // Cleared by the output when it goes away.
+    void SetAfterPlay(std::function<void()> hook);
 
     void SetMasterVolume(int32_t hundredthsDb);
     int32_t MasterVolume() const;
@@ -40,6 +83,10 @@ public:
 
     size_t VoiceCount() const;
     bool AnyRunning() const;
+    // Something can be heard: a voice runs, the sound is not muted and the volume is above silence.
+    bool Audible() const;
+    // The loudest sample level of the mixes since the last call, before the limiter (after the volume).
+    float TakeLoudestBeforeLimiter();
 
     struct Core;
 

@@ -12,11 +12,14 @@
 #include "platform/headless/audio_headless.h"
 #include "platform/headless/display_headless.h"
 #include "platform/headless/headless.h"
+#include "platform/qt/audio_qt.h"
 #include "text/convert.h"
 #include "text/strings.h"
 #include "text/trace.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -264,6 +267,16 @@ public:
         Emit("end", reason);
         outcome_.endReason = reason;
         outcome_.gameMs = platform_.timers.NowMs();
+    }
+
+    // Keeps what is mixed from now on (Outcome::mix).
+    void StartMix() {
+        audio_.StartCapture();
+        audio_.TakeLoudestBeforeLimiter();
+    }
+    void TakeMix() {
+        outcome_.mix = audio_.TakeCapture();
+        outcome_.loudestBeforeLimiter = audio_.TakeLoudestBeforeLimiter();
     }
 
     bool Ended() const { return ended_; }
@@ -582,6 +595,7 @@ Outcome PlayFrom(const Options& options, const StepSource& next, std::ostream& t
 
     if (options.monkeyMs <= 0) {
         std::string reason = "script";
+        if (options.keepMix) run.StartMix();
         while (std::optional<Step> step = next()) {
             if (!run.Do(*step)) {
                 reason = step->kind == Step::Kind::Quit ? "quit" : "exitgame";
@@ -589,6 +603,7 @@ Outcome PlayFrom(const Options& options, const StepSource& next, std::ostream& t
             }
         }
         run.Stop();
+        if (options.keepMix) run.TakeMix();
         run.End(reason);
         return run.Result();
     }
@@ -635,7 +650,8 @@ Outcome PlayFrom(const Options& options, const StepSource& next, std::ostream& t
 namespace {
 
 constexpr const char* kPlayerUsage =
-    "Usage: critterbet-play --game-dir DIR [--script FILE|-] [--shots DIR] [--seed N] [--monkey MS]\n";
+    "Usage: critterbet-play --game-dir DIR [--script FILE|-] [--shots DIR] [--seed N] [--monkey MS]\n"
+    "                       [--mix FILE]\n";
 
 // The --help text, which the manual page is made from.
 std::string PlayerHelp() {
@@ -656,6 +672,9 @@ Options:
       --seed N        the seed of every random source (default 1)
       --monkey MS     random moves, clicks and waits for MS of game time
                       instead of a script, checking the game after each step
+      --mix FILE      write what the run sounds like, as the speakers would
+                      play it, to FILE (WAV) and print its peak and the
+                      loudest level before the limiter (with --script)
   -h, --help          show this help and exit
       --version       show the version and exit
 
@@ -686,6 +705,7 @@ int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     // The game the player comes with keeps the per-user folder the game's own program gives it.
     options.defaultGameDir = platform::DefaultGameFolder(platform::ProgramFolder());
     std::string scriptFile;
+    std::string mixFile;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -697,7 +717,7 @@ int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ost
             return 0;
         }
         if (arg != "--game-dir" && arg != "--script" && arg != "--shots" && arg != "--seed" &&
-            arg != "--monkey")
+            arg != "--monkey" && arg != "--mix")
             return misuse("unknown option " + arg);
         if (i + 1 >= args.size()) return misuse("missing value after " + arg);
         const std::string& value = args[++i];
@@ -707,6 +727,9 @@ int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ost
             scriptFile = value;
         } else if (arg == "--shots") {
             options.shotsDir = value;
+        } else if (arg == "--mix") {
+            mixFile = value;
+            options.keepMix = true;
         } else {
             auto number = ToDouble(value);
             if (!number || *number < 0 || *number != static_cast<double>(static_cast<int64_t>(*number)) ||
@@ -748,8 +771,24 @@ int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << (scriptFile.empty() ? std::string("script") : scriptFile) << ": " << error << '\n';
         return 2;
     }
+    if (!mixFile.empty() && options.monkeyMs > 0)
+        return misuse("--mix goes with a script, not with --monkey");
     Outcome outcome = Play(options, *steps, out, err);
     out.flush();
+    if (!mixFile.empty()) {
+        const std::string failed =
+            platform::EncodeSoundFile(mixFile, outcome.mix, platform::kMixRate, platform::kMixChannels);
+        if (!failed.empty()) {
+            err << "cannot write the mix to " << mixFile << ": " << failed << '\n';
+            return outcome.exitCode ? outcome.exitCode : 1;
+        }
+        float peak = 0;
+        for (float sample : outcome.mix)
+            peak = std::max(peak, std::fabs(sample));
+        err << "mix: " << mixFile << ", "
+            << static_cast<double>(outcome.mix.size() / platform::kMixChannels) / platform::kMixRate
+            << " s, peak " << peak << ", before the limiter " << outcome.loudestBeforeLimiter << '\n';
+    }
     return outcome.exitCode;
 }
 

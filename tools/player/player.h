@@ -112,6 +112,8 @@ struct Options {
     // layer are loaded, on and kept, that a cursor object is shown and that no frame was skipped; a
     // broken invariant ends the run ("invariant") with a message naming the last events.
     bool checkInvariants = true;
+    // A script's run keeps what it mixed (Outcome::mix): what a player at the speakers would have heard.
+    bool keepMix = false;
 };
 
 struct Outcome {
@@ -123,6 +125,10 @@ struct Outcome {
     // The monkey's heap watch: live bytes after the first quarter of its time, and the most seen later.
     size_t heapAfterWarmUp = 0;
     size_t heapPeak = 0;
+    // With Options::keepMix: the mix from the game's start to the run's end (stereo float at the mix rate),
+    // and the loudest sample level the limiter at its end was given.
+    std::vector<float> mix;
+    float loudestBeforeLimiter = 0;
 };
 
 // The text of one trace line: breaks would split an event over lines, and the game folder is left out so a
@@ -137,7 +143,8 @@ Outcome Play(const Options& options, const std::vector<Step>& steps, std::ostrea
 // The same with the steps taken from next as they come.
 Outcome PlayFrom(const Options& options, const StepSource& next, std::ostream& trace, std::ostream& errors);
 
-// The command line: critterbet-play --game-dir DIR [--script FILE|-] [--shots DIR] [--seed N] [--monkey MS].
+// The command line: critterbet-play --game-dir DIR [--script FILE|-] [--shots DIR] [--seed N] [--monkey MS]
+// [--mix FILE].
 int PlayerMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace cb::player

@@ -16,8 +16,8 @@ public:
     // Installs itself for its lifetime (the one installed before comes back afterwards).
     HeadlessAudio();
     ~HeadlessAudio() override;
-    HeadlessAudio(const HeadlessAudio &) = delete;
-    HeadlessAudio &operator=(const HeadlessAudio &) = delete;
+    HeadlessAudio(const HeadlessAudio&) = delete;
+    HeadlessAudio& operator=(const HeadlessAudio&) = delete;
 
     OpenedSound Open(std::string_view realPath) override;
     std::unique_ptr<Voice> CreateVoice(std::shared_ptr<SoundSource> source) override;
@@ -34,13 +34,15 @@ public:
     std::vector<float> TakeCapture();
 
     size_t VoiceCount() const { return mixer_.VoiceCount(); }
+    // The loudest sample level given to the limiter since the last call.
+    float TakeLoudestBeforeLimiter() { return mixer_.TakeLoudestBeforeLimiter(); }
     // Files opened so far, in order (to see which sounds were rendered and how often).
     std::vector<std::string> opened;
 
 private:
     Mixer mixer_;
     ClockDrivenMixer clock_{mixer_};
-    AudioService *previous_;
+    AudioService* previous_;
 };
 
 } // namespace cb::platform

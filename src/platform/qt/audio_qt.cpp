@@ -1,19 +1,17 @@
-// Sound files decoded and written with FFmpeg, and the mixer played through QAudioSink on its own thread.
+// Sound files decoded and written with FFmpeg, and the mixer played through the sound server's stream.
 #include "platform/qt/audio_qt.h"
 
 #include "platform/services.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QCoreApplication>
-#include <QIODevice>
-#include <QMediaDevices>
-#include <QThread>
+#include <pulse/pulseaudio.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -373,108 +371,181 @@ std::string EncodeSoundFile(std::string_view realPath, const std::vector<float>&
     return "";
 }
 
-namespace {
-
-// The samples the sink pulls: the mixer's output as 16-bit stereo, mixed on the sink's thread.
-class MixedStream : public QIODevice {
+// The sound server's stream (PulseAudio's, or PipeWire's in its place), fed on libpulse's own thread.
+//
+// The stream keeps kDeviceBufferMs of samples ahead of the speakers and asks for more each time
+// kDeviceRequestMs of them have been played; the output mixes them right there, in the request. Nothing else
+// wakes this thread: no timer, no polling. A held stream (corked) asks for nothing at all. The game thread
+// reaches the thread only through a pipe (Poke), so it never waits for the server or for a mix.
+class QtAudio::PulseDevice : public SoundDevice {
 public:
-    explicit MixedStream(Mixer& mixer) : mixer_(mixer) {}
+    explicit PulseDevice(DeviceOutput& output) : output_(output) {}
+    ~PulseDevice() override { Stop(); }
+    PulseDevice(const PulseDevice&) = delete;
+    PulseDevice& operator=(const PulseDevice&) = delete;
 
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return 8192 + QIODevice::bytesAvailable(); }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        const int64_t frames = maxSize / (kMixChannels * static_cast<qint64>(sizeof(int16_t)));
-        if (frames <= 0) return 0;
-        mixed_.resize(static_cast<size_t>(frames) * kMixChannels);
-        mixer_.Mix(mixed_.data(), frames);
-        auto* out = reinterpret_cast<int16_t*>(data);
-        for (size_t i = 0; i < mixed_.size(); ++i)
-            out[i] = static_cast<int16_t>(std::lrint(std::clamp(mixed_[i], -1.0f, 1.0f) * 32767.0f));
-        return frames * kMixChannels * static_cast<qint64>(sizeof(int16_t));
+    // Starts connecting to the server; the stream opens when it answers, so a slow or missing server never
+    // holds up the game. False when not even that could begin.
+    bool Start() {
+        if (::pipe2(poke_, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+        loop_ = pa_threaded_mainloop_new();
+        if (!loop_) return false;
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+        pa_proplist* properties = pa_proplist_new();
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Critterbet");
+        pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
+        context_ = pa_context_new_with_proplist(api, "Critterbet", properties);
+        pa_proplist_free(properties);
+        if (!context_) return false;
+        pa_context_set_state_callback(context_, &ContextChanged, this);
+        // A server is started by the desktop session, not by a game.
+        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            Report("no sound server", pa_context_errno(context_));
+            return false;
+        }
+        pokeEvent_ = api->io_new(api, poke_[0], PA_IO_EVENT_INPUT, &Poked, this);
+        if (!pokeEvent_ || pa_threaded_mainloop_start(loop_) < 0) return false;
+        running_ = true;
+        return true;
     }
 
-    qint64 writeData(const char*, qint64) override { return -1; }
+    void Poke() override {
+        const char byte = 1;
+        // A full pipe already holds a poke that has not been read.
+        [[maybe_unused]] const ssize_t written = ::write(poke_[1], &byte, 1);
+    }
+
+    // On the loop's thread (from Fill or Apply).
+    void Hold(bool hold, bool drop) override {
+        hold_ = hold;
+        dropPending_ = dropPending_ || drop;
+        if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY) ApplyHold();
+    }
 
 private:
-    Mixer& mixer_;
-    std::vector<float> mixed_;
-};
-
-} // namespace
-
-// The sink and its stream live on the audio thread; the game thread only starts and stops them.
-class QtAudio::Device {
-public:
-    explicit Device(Mixer& mixer) : mixer_(mixer) {}
-
-    bool Start() {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) return false;
-        QAudioFormat format;
-        format.setSampleRate(kMixRate);
-        format.setChannelCount(kMixChannels);
-        format.setSampleFormat(QAudioFormat::Int16);
-        if (!device.isFormatSupported(format)) return false;
-
-        anchor_ = std::make_unique<QObject>();
-        anchor_->moveToThread(&thread_);
-        thread_.setObjectName("audio");
-        thread_.start();
-        bool started = false;
-        QMetaObject::invokeMethod(
-            anchor_.get(),
-            [&] {
-                stream_ = new MixedStream(mixer_);
-                stream_->open(QIODevice::ReadOnly);
-                sink_ = new QAudioSink(device, format);
-                sink_->setBufferSize(kMixRate * kMixChannels * static_cast<int>(sizeof(int16_t)) / 10);
-                sink_->start(stream_);
-                started = sink_->error() == QAudio::NoError;
-            },
-            Qt::BlockingQueuedConnection);
-        return started;
+    void Stop() {
+        if (loop_) {
+            if (running_) pa_threaded_mainloop_lock(loop_);
+            if (stream_) {
+                pa_stream_set_write_callback(stream_, nullptr, nullptr);
+                pa_stream_set_state_callback(stream_, nullptr, nullptr);
+                pa_stream_disconnect(stream_);
+                pa_stream_unref(stream_);
+                stream_ = nullptr;
+            }
+            if (context_) {
+                pa_context_set_state_callback(context_, nullptr, nullptr);
+                pa_context_disconnect(context_);
+                pa_context_unref(context_);
+                context_ = nullptr;
+            }
+            if (pokeEvent_) pa_threaded_mainloop_get_api(loop_)->io_free(pokeEvent_);
+            pokeEvent_ = nullptr;
+            if (running_) {
+                pa_threaded_mainloop_unlock(loop_);
+                pa_threaded_mainloop_stop(loop_);
+            }
+            pa_threaded_mainloop_free(loop_);
+            loop_ = nullptr;
+        }
+        for (int& fd : poke_)
+            if (fd >= 0) ::close(std::exchange(fd, -1));
     }
 
-    ~Device() {
-        if (thread_.isRunning()) {
-            QMetaObject::invokeMethod(
-                anchor_.get(),
-                [this] {
-                    if (sink_) sink_->stop();
-                    delete sink_;
-                    delete stream_;
-                    sink_ = nullptr;
-                    stream_ = nullptr;
-                    anchor_.reset(); // made on the game thread, but it lives here now
-                },
-                Qt::BlockingQueuedConnection);
-            thread_.quit();
-            thread_.wait();
+    // Once: a connection that fails at once also reports its failed state.
+    void Report(const char* what, int error) {
+        if (std::exchange(reported_, true)) return;
+        std::fprintf(stderr, "critterbet: %s (%s): the game goes on without sound\n", what,
+                     pa_strerror(error));
+    }
+
+    void OpenStream() {
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, kMixRate, kMixChannels};
+        stream_ = pa_stream_new(context_, "Critterbet", &spec, nullptr);
+        if (!stream_) {
+            Report("the sound server refused a stream", pa_context_errno(context_));
+            return;
+        }
+        pa_stream_set_write_callback(stream_, &Requested, this);
+        pa_stream_set_state_callback(stream_, &StreamChanged, this);
+        pa_buffer_attr buffer{};
+        buffer.maxlength = static_cast<uint32_t>(-1);
+        buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kDeviceBufferMs * 1000, &spec));
+        buffer.prebuf = static_cast<uint32_t>(-1);
+        buffer.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kDeviceRequestMs * 1000, &spec));
+        buffer.fragsize = static_cast<uint32_t>(-1);
+        // The buffer counts the server's own latency in: what is asked for is what is heard.
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+        if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0)
+            Report("the sound server refused a stream", pa_context_errno(context_));
+    }
+
+    void ApplyHold() {
+        if (dropPending_ && !hold_) pa_operation_unref(pa_stream_flush(stream_, nullptr, nullptr));
+        if (!hold_) dropPending_ = false;
+        if (pa_operation* o = pa_stream_cork(stream_, hold_ ? 1 : 0, nullptr, nullptr)) pa_operation_unref(o);
+    }
+
+    static void ContextChanged(pa_context* context, void* self) {
+        auto& device = *static_cast<PulseDevice*>(self);
+        switch (pa_context_get_state(context)) {
+        case PA_CONTEXT_READY:
+            device.OpenStream();
+            break;
+        case PA_CONTEXT_FAILED:
+            device.Report(device.stream_ ? "the sound server went away" : "no sound server",
+                          pa_context_errno(context));
+            break;
+        default:
+            break;
         }
     }
 
-    // Holds the sink where it is, or lets it go on.
-    void SetSuspended(bool suspended) {
-        QMetaObject::invokeMethod(
-            anchor_.get(),
-            [this, suspended] {
-                if (!sink_) return;
-                if (suspended)
-                    sink_->suspend();
-                else
-                    sink_->resume();
-            },
-            Qt::BlockingQueuedConnection);
+    static void StreamChanged(pa_stream* stream, void* self) {
+        auto& device = *static_cast<PulseDevice*>(self);
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        if (state == PA_STREAM_READY)
+            device.ApplyHold();
+        else if (state == PA_STREAM_FAILED)
+            device.Report("the sound stream failed", pa_context_errno(device.context_));
     }
 
-private:
-    Mixer& mixer_;
-    QThread thread_;
-    std::unique_ptr<QObject> anchor_;
-    QAudioSink* sink_ = nullptr;
-    MixedStream* stream_ = nullptr;
+    static void Requested(pa_stream* stream, size_t bytes, void* self) {
+        auto& device = *static_cast<PulseDevice*>(self);
+        constexpr size_t kFrameBytes = kMixChannels * sizeof(int16_t);
+        while (bytes >= kFrameBytes) {
+            void* data = nullptr;
+            size_t size = bytes;
+            if (pa_stream_begin_write(stream, &data, &size) < 0 || !data) return;
+            size = std::min(size, bytes) / kFrameBytes * kFrameBytes;
+            if (size == 0) {
+                pa_stream_cancel_write(stream);
+                return;
+            }
+            device.output_.Fill(static_cast<int16_t*>(data), static_cast<int64_t>(size / kFrameBytes));
+            if (pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+            bytes -= size;
+        }
+    }
+
+    static void Poked(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {
+        char bytes[64];
+        while (::read(fd, bytes, sizeof bytes) > 0) {
+        }
+        static_cast<PulseDevice*>(self)->output_.Apply();
+    }
+
+    DeviceOutput& output_;
+    int poke_[2] = {-1, -1};
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    pa_io_event* pokeEvent_ = nullptr;
+    bool running_ = false;
+    bool reported_ = false;
+    // The loop's thread only: what the output last asked for.
+    bool hold_ = true;
+    bool dropPending_ = false;
 };
 
 // A voice heard through the device and counted by the clock: every change goes to both, every question
@@ -515,19 +586,21 @@ private:
     std::unique_ptr<Voice> counted_;
 };
 
-QtAudio::QtAudio() {
+QtAudio::QtAudio() : output_(mixer_, 2 * int64_t{kMixRate} * kDeviceBufferMs / 1000) {
     counted_.SetBeforeVoiceCall([this] { countedClock_.CatchUp(Time().NowMs()); });
-    // QMediaDevices and the sink's thread need a running Qt application; without one (or without a device)
-    // nothing is heard and the game goes on by the counted voices alone.
-    if (QCoreApplication::instance()) {
-        device_ = std::make_unique<Device>(mixer_);
-        if (!device_->Start()) device_.reset();
+    // Without a sound server nothing is heard and the game goes on by the counted voices alone.
+    device_ = std::make_unique<PulseDevice>(output_);
+    output_.Attach(device_.get());
+    if (!device_->Start()) {
+        device_.reset();
+        output_.Attach(nullptr);
     }
 }
 
 QtAudio::~QtAudio() {
     counted_.SetBeforeVoiceCall({});
-    device_.reset();
+    device_.reset(); // its thread ends before the output it fills goes
+    output_.Attach(nullptr);
 }
 
 bool QtAudio::HasDevice() const { return device_ != nullptr; }
@@ -539,10 +612,18 @@ std::unique_ptr<Voice> QtAudio::CreateVoice(std::shared_ptr<SoundSource> source)
     return std::make_unique<PairedVoice>(mixer_.CreateVoice(std::move(source)), std::move(counted));
 }
 
-void QtAudio::SetPaused(bool paused) {
-    if (device_) device_->SetSuspended(paused);
+void QtAudio::SetPaused(bool paused) { output_.SetPaused(paused); }
+
+void QtAudio::SetMasterVolume(int32_t hundredthsDb) {
+    mixer_.SetMasterVolume(hundredthsDb);
+    output_.Wake();
 }
 
-void QtAudio::SetMasterVolume(int32_t hundredthsDb) { mixer_.SetMasterVolume(hundredthsDb); }
+void QtAudio::SetMuted(bool muted) {
+    mixer_.SetMuted(muted);
+    output_.Wake();
+}
+
+bool QtAudio::Resting() const { return output_.Resting(); }
 
 } // namespace cb::platform
