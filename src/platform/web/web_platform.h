@@ -54,10 +54,6 @@ public:
     bool SavePng(const Picture& picture, std::string_view path) override;
 };
 
-// A WAV file (PCM 8, 16, 24 or 32 bits, or 32-bit float; any rate, mono or stereo) as stereo float at
-// kMixRate; on failure the source is empty and error says why.
-OpenedSound DecodeWav(std::string_view bytes);
-
 // Sound on the game clock: the mixer runs on the main loop, every frame that fell due mixed as game time
 // moves, and the block handed to the page's Web Audio output, which plays it a moment later.
 class WebAudio : public AudioService {
