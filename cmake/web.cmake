@@ -49,7 +49,8 @@ set_target_properties(critterbet PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY 
 
 # The page's own files, copied when they change.
 file(GLOB CB_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css
-     ${CMAKE_SOURCE_DIR}/web/critterbet-page.js)
+     ${CMAKE_SOURCE_DIR}/web/critterbet-page.js ${CMAKE_SOURCE_DIR}/web/sw-register.js
+     ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
 set(page_outputs)
 foreach(file ${CB_WEB_PAGE_FILES})
     get_filename_component(name ${file} NAME)
