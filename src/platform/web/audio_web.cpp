@@ -67,6 +67,7 @@ void WebAudio::Pump() {
             heard = true;
             break;
         }
+    SetSoundHeard(heard);
     // Silence is only counted (0 for its samples): the page keeps its place in time without a buffer.
     if (block.empty()) return;
     EM_ASM(

@@ -193,7 +193,7 @@ OpenedSound DecodeVorbis(std::string_view bytes) {
     // grows while the decoder says it is too small, up to kLargestArena; the first holds the comments
     // whatever they are (their text, a pointer to each and the rounding of each to 8 bytes take at most six
     // times the packet), since running short of memory among them is the decoder's undoing.
-    constexpr size_t kLargestArena = size_t{16} * 1024 * 1024;
+    constexpr size_t kLargestArena = size_t{4} * 1024 * 1024;
     if (*comments > kLargestArena / 8) return Fail("an Ogg file whose Vorbis comments are too long");
     std::vector<char> arena(std::max(size_t{256} * 1024, 8 * *comments + 64 * 1024));
     stb_vorbis* stream = nullptr;
