@@ -51,7 +51,8 @@ set_target_properties(critterbet PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY 
 
 # The page's own files, copied when they change.
 file(GLOB CB_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.css
-     ${CMAKE_SOURCE_DIR}/web/critterbet-page.js)
+     ${CMAKE_SOURCE_DIR}/web/critterbet-page.js ${CMAKE_SOURCE_DIR}/web/sw-register.js
+     ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
 set(page_outputs)
 foreach(file ${CB_WEB_PAGE_FILES})
     get_filename_component(name ${file} NAME)
@@ -60,15 +61,13 @@ foreach(file ${CB_WEB_PAGE_FILES})
                        DEPENDS ${file} VERBATIM)
     list(APPEND page_outputs ${CB_WEB_SITE}/${name})
 endforeach()
-# The page's icons (the tab's icon, the home screen's), into icons/.
-file(GLOB CB_WEB_ICON_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*)
-foreach(file ${CB_WEB_ICON_FILES})
-    get_filename_component(name ${file} NAME)
-    add_custom_command(OUTPUT ${CB_WEB_SITE}/icons/${name}
-                       COMMAND ${CMAKE_COMMAND} -E copy ${file} ${CB_WEB_SITE}/icons/${name}
-                       DEPENDS ${file} VERBATIM)
-    list(APPEND page_outputs ${CB_WEB_SITE}/icons/${name})
-endforeach()
+# The tab's icon is the game's own (the desktop's and the package's); the home screen's sizes are drawn from
+# it by scripts/web.
+add_custom_command(OUTPUT ${CB_WEB_SITE}/icons/critterbet.svg
+                   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/share/critterbet.svg
+                           ${CB_WEB_SITE}/icons/critterbet.svg
+                   DEPENDS ${CMAKE_SOURCE_DIR}/share/critterbet.svg VERBATIM)
+list(APPEND page_outputs ${CB_WEB_SITE}/icons/critterbet.svg)
 add_custom_target(critterbet_page ALL DEPENDS ${page_outputs})
 
 # The web platform's own pieces, run under Node (one file: this Node fetches no wasm from a path):

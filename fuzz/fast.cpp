@@ -17,6 +17,7 @@
 #include "objects/loader_detail.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "platform/web/soundreaders.h"
 #include "puzzles/puzzle.h"
 #include "script/scriptstate.h"
 #include "subgames/playarea.h"
@@ -24,6 +25,7 @@
 #include "text/strings.h"
 #include "text/textfile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -576,6 +578,20 @@ bool Formation(std::string_view input) {
     return !PlayAreaObject_Shtr::ReadFormations(text).empty();
 }
 
+// The browser build's sound readers need no world: the input is the file's bytes. A decoded sound is read
+// through to its end, as the mixer would.
+bool DecodedWhole(const platform::OpenedSound& sound) {
+    if (!sound.source) return false;
+    std::array<float, 2 * 4096> block;
+    for (int64_t at = 0; at < sound.source->Frames();)
+        at += std::max<int64_t>(1, sound.source->Read(at, block.data(), 4096));
+    return true;
+}
+
+bool WavFile(std::string_view input) { return DecodedWhole(platform::DecodeWav(input)); }
+
+bool VorbisFile(std::string_view input) { return DecodedWhole(platform::DecodeVorbis(input)); }
+
 } // namespace
 
 void PrepareFastWorld() { (void)TheWorld(); }
@@ -603,6 +619,8 @@ std::vector<Target> FastTargets() {
         {"fast_play_area", {}, PlayArea, true},
         {"fast_cell_list", {"celllist.txt"}, CellList, true},
         {"fast_formation", {"shooterdata.txt"}, Formation, true},
+        {"fast_wav_file", {".wav"}, WavFile, true},
+        {"fast_vorbis_file", {".ogg"}, VorbisFile, true},
     };
 }
 

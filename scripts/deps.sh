@@ -8,14 +8,15 @@ packages=(
     qt6-qpa-plugins # its VNC screen: the signal test plays the real program through it, with no display
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libstb-dev # the browser build's sound readers, which the native tests and fuzzers run too
     libsdl2-dev # only the blit benchmark links it, to compare against SDL's colour-key blit
     fonts-liberation2 xvfb xauth
     xdotool # the test that clicks the real program through its windows in Xvfb
 )
 if [ "${CB_WITH_WEB:-}" = 1 ]; then
-    # The browser build: the compiler, stb's picture decoders, FFmpeg's tool to convert the sounds, and the
-    # browser its test drives.
-    packages+=(emscripten libstb-dev ffmpeg chromium)
+    # The browser build: the compiler, stb's picture and Ogg Vorbis decoders, FFmpeg's tool to convert the
+    # sounds, the icons of the installed app drawn from their SVG, and the browser its test drives.
+    packages+=(emscripten libstb-dev ffmpeg librsvg2-bin chromium)
 fi
 if [ "${CB_WITH_MEASURE:-}" = 1 ]; then
     # tools/measure_desktop.py: a sound server of its own with a null sink to record from.

@@ -1,5 +1,5 @@
 // Sound fixture files made by the tests themselves: tones of a known length as WAV (written byte by
-// byte here) and as WMA (encoded with the platform's encoder).
+// byte here) and as WMA and Ogg Vorbis (encoded with the platform's encoder).
 #pragma once
 
 #include "platform/qt/audio_qt.h"
@@ -62,6 +62,12 @@ inline void WriteWav(const std::string &path, const std::vector<float> &samples,
 
 // A WMA (version 2) file of the samples.
 inline void WriteWma(const std::string &path, const std::vector<float> &samples, int rate, int channels) {
+    const std::string error = platform::EncodeSoundFile(path, samples, rate, channels);
+    if (!error.empty()) throw std::runtime_error("cannot encode " + path + ": " + error);
+}
+
+// An Ogg Vorbis file of the samples.
+inline void WriteOgg(const std::string &path, const std::vector<float> &samples, int rate, int channels) {
     const std::string error = platform::EncodeSoundFile(path, samples, rate, channels);
     if (!error.empty()) throw std::runtime_error("cannot encode " + path + ": " + error);
 }

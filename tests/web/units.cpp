@@ -1,7 +1,8 @@
-// The browser platform's own pieces, compiled with Emscripten and run under Node: the WAV reader, the
-// number reading the engine does through the C++ library's fill-in, the game clock on the page's loop and the
-// text handed to the page. (The page as a whole is tests/web/e2e.py.)
+// The browser platform's own pieces, compiled with Emscripten and run under Node: the WAV reader (on a
+// 32-bit size_t), the number reading the engine does through the C++ library's fill-in, the game clock on
+// the page's loop and the text handed to the page. (The page as a whole is tests/web/e2e.py.)
 #include "platform/files.h"
+#include "platform/web/soundreaders.h"
 #include "platform/web/web_platform.h"
 #include "text/convert.h"
 #include "text/strings.h"
@@ -65,6 +66,13 @@ std::string Riff(const std::string& chunks) {
     std::string out = "RIFF";
     Put(out, static_cast<uint32_t>(chunks.size() + 4), 4);
     return out + "WAVE" + chunks;
+}
+
+// A chunk's header alone, claiming `length` bytes whatever follows.
+std::string Header(const char* id, uint32_t length) {
+    std::string out(id, 4);
+    Put(out, length, 4);
+    return out;
 }
 
 std::string Samples(const std::vector<uint32_t>& values, int bytes) {
@@ -146,6 +154,22 @@ void WavFiles() {
         {"no sound data", Riff(pcm16), 0, {}, "without sound data"},
         {"ADPCM", Riff(Format(2, 1, 44100, 4) + Chunk("data", "xx")), 0, {}, "other than PCM"},
         {"no channels", Riff(Format(1, 0, 44100, 16) + Chunk("data", "xx")), 0, {}, "0 channels"},
+        // Here size_t has 32 bits: a chunk length near 4 GiB must end the walk, not wrap it round.
+        {"a chunk of 0xFFFFFFFF bytes before the data",
+         Riff(pcm16 + Header("JUNK", 0xFFFFFFFF) + Chunk("data", Samples({0x4000, 0x4000}, 2))),
+         0,
+         {},
+         "without sound data"},
+        {"a chunk whose step is 4 GiB (a wrapped walk never ends)",
+         Riff(pcm16 + Header("JUNK", 0xFFFFFFF7) + Chunk("data", Samples({0x4000, 0x4000}, 2))),
+         0,
+         {},
+         "without sound data"},
+        {"data of unknown length, as streamed",
+         Riff(pcm16 + Header("data", 0xFFFFFFFF) + Samples({0x4000, 0xC000, 0x2000, 0xE000}, 2)),
+         2,
+         {0.5f, -0.5f, 0.25f, -0.25f},
+         nullptr},
     };
     for (const WavCase& c : cases) {
         OpenedSound sound = DecodeWav(c.file);

@@ -325,10 +325,14 @@ std::string EncodeSoundFile(std::string_view realPath, const std::vector<float>&
     if (channels < 1 || channels > 2 || sampleRate <= 0) return "unsupported channel count or sample rate";
     const std::string path(realPath);
     const bool wma = EndsWithNoCase(path, ".wma");
+    const bool ogg = EndsWithNoCase(path, ".ogg");
     EncoderParts parts;
-    int rc = avformat_alloc_output_context2(&parts.format, nullptr, wma ? "asf" : "wav", path.c_str());
+    const char* container = wma ? "asf" : (ogg ? "ogg" : "wav");
+    int rc = avformat_alloc_output_context2(&parts.format, nullptr, container, path.c_str());
     if (rc < 0) return ErrorText(rc);
-    const AVCodec* codec = avcodec_find_encoder(wma ? AV_CODEC_ID_WMAV2 : AV_CODEC_ID_PCM_S16LE);
+    const AVCodec* codec = ogg   ? avcodec_find_encoder_by_name("libvorbis")
+                           : wma ? avcodec_find_encoder(AV_CODEC_ID_WMAV2)
+                                 : avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
     if (!codec) return "no encoder for this kind of sound file";
     AVStream* stream = avformat_new_stream(parts.format, nullptr);
     parts.encoder = avcodec_alloc_context3(codec);

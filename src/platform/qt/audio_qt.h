@@ -22,7 +22,7 @@ inline constexpr double kWholeDecodeSeconds = 30.0;
 OpenedSound DecodeSoundFile(std::string_view realPath, double wholeUpToSeconds = kWholeDecodeSeconds);
 
 // Writes interleaved float samples (channels 1 or 2) to a sound file at a real path: ".wma" as
-// WMA version 2, anything else as 16-bit PCM WAV. Returns "" or the reason it failed.
+// WMA version 2, ".ogg" as Ogg Vorbis, anything else as 16-bit PCM WAV. Returns "" or the reason it failed.
 std::string EncodeSoundFile(std::string_view realPath, const std::vector<float>& samples, int sampleRate,
                             int channels);
 

@@ -30,7 +30,12 @@ std::optional<PixelMasks> CanvasDisplay::OpenWindow(int width, int height, int b
 
 void CanvasDisplay::Present(const FrameView& frame) {
     ++presented_;
-    if (!FrameConversion::Presentable(frame) || !conversion_.Changed(frame)) return;
+    if (!FrameConversion::Presentable(frame) || !conversion_.Changed(frame)) {
+        if (++unchangedInARow_ == kStillPresents) SetPictureStill(true);
+        return;
+    }
+    unchangedInARow_ = 0;
+    SetPictureStill(false);
     rgba_.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
     conversion_.Convert(frame, rgba_.data(), static_cast<size_t>(frame.width));
     ++drawn_;

@@ -1,4 +1,5 @@
-// The page's wall clock, dialogs and shell, and the installation of the web services.
+// The page's wall clock and when its main loop runs, dialogs and shell, and the installation of the web
+// services.
 #include "platform/web/web_platform.h"
 
 #include "text/strings.h"
@@ -11,6 +12,42 @@
 namespace cb::platform {
 
 double WallMs() { return emscripten_get_now(); }
+
+namespace {
+
+// What the main loop's next run waits for: the clock's next timer, and sound being heard.
+std::optional<int64_t> clockWaitMs;
+bool soundHeard = false;
+bool pictureStill = false;
+
+void ScheduleMainLoop() {
+    // While sound is heard the loop keeps a steady beat, whatever timers fall due between: each run hands Web
+    // Audio the block mixed since the last one, and the page lays the blocks end to end, so blocks of one
+    // length leave no gaps between them.
+    int64_t wait = std::min<int64_t>(clockWaitMs.value_or(kIdleLoopWaitMs), kIdleLoopWaitMs);
+    if (soundHeard) wait = pictureStill ? kStillSoundLoopWaitMs : kSoundLoopWaitMs;
+    // Outside the loop (no loop yet, or an input) this only sets the wait the loop's next run asks for.
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(std::max<int64_t>(wait, 0)));
+}
+
+} // namespace
+
+void WebClock::WakeIn(std::optional<int64_t> waitMs) {
+    clockWaitMs = waitMs;
+    ScheduleMainLoop();
+}
+
+void SetSoundHeard(bool heard) {
+    if (heard == soundHeard) return;
+    soundHeard = heard;
+    ScheduleMainLoop();
+}
+
+void SetPictureStill(bool still) {
+    if (still == pictureStill) return;
+    pictureStill = still;
+    ScheduleMainLoop();
+}
 
 Answer PageDialogs::Show(std::string_view title, std::string_view text, Buttons buttons) {
     const std::string shown = Windows1252ToUtf8(text);

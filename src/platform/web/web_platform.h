@@ -1,8 +1,9 @@
 // The platform in a web browser (Emscripten, no threads): the game clock on the page's main loop, the frame
 // in a canvas, sound handed to Web Audio in blocks, pictures decoded with stb, page dialogs.
 //
-// Everything runs on the browser's one main thread. The page's main loop (requestAnimationFrame) moves the
-// game clock on by the wall clock, with the desktop's rules; input events first bring it up to the present.
+// Everything runs on the browser's one main thread. The page's main loop moves the game clock on by the wall
+// clock, with the desktop's rules, running when a timer falls due; input events first bring it up to the
+// present.
 #pragma once
 
 #include "platform/audio.h"
@@ -23,12 +24,31 @@ namespace cb::platform {
 // The page's wall clock in milliseconds (performance.now()).
 double WallMs();
 
-// Game time on the page: the page's main loop catches the clock up on every frame it draws (and input first
-// brings it up to the present), so it asks for no wake-up of its own.
+// The page's main loop runs when there is something to do, not on every frame the browser draws: when the
+// clock's next timer falls due, or at least every kIdleLoopWaitMs (the saved files are looked at); while
+// sound is heard, on a steady beat of kSoundLoopWaitMs (the game's drawing tick), its blocks handed to Web
+// Audio a little ahead of time, and of kStillSoundLoopWaitMs once the picture has stood still for
+// kStillPresents frames (the first frame that changes brings the quicker beat back). A still screen costs the
+// page one short run per game tick, or every other tick while sound plays.
+inline constexpr int64_t kSoundLoopWaitMs = 50;
+inline constexpr int64_t kStillSoundLoopWaitMs = 100;
+inline constexpr int kStillPresents = 20;
+inline constexpr int64_t kIdleLoopWaitMs = 100;
+
+// Game time on the page: the page's main loop catches the clock up on every run (and input first brings it
+// up to the present); the clock tells the loop when its next timer falls due.
 class WebClock : public GameClock {
 public:
     explicit WebClock(std::function<double()> wallMs = WallMs) : GameClock(std::move(wallMs)) {}
+
+protected:
+    void WakeIn(std::optional<int64_t> waitMs) override;
 };
+
+// Whether the last block of the mix had sound in it (the main loop keeps a steady beat while it does).
+void SetSoundHeard(bool heard);
+// Whether the picture has stood still for kStillPresents frames (the beat slows while it does).
+void SetPictureStill(bool still);
 
 // window.alert and window.confirm: the page's own dialogs, which hold the game as a message box does.
 class PageDialogs : public MessageBoxes {
@@ -53,10 +73,6 @@ public:
     bool SaveBmp(const Picture& picture, std::string_view path) override;
     bool SavePng(const Picture& picture, std::string_view path) override;
 };
-
-// A WAV file (PCM 8, 16, 24 or 32 bits, or 32-bit float; any rate, mono or stereo) as stereo float at
-// kMixRate; on failure the source is empty and error says why.
-OpenedSound DecodeWav(std::string_view bytes);
 
 // Sound on the game clock: the mixer runs on the main loop, every frame that fell due mixed as game time
 // moves, and the block handed to the page's Web Audio output, which plays it a moment later.
@@ -108,6 +124,7 @@ private:
     std::vector<uint32_t> rgba_; // the canvas's bytes R, G, B, A
     int64_t presented_ = 0;
     int64_t drawn_ = 0;
+    int unchangedInARow_ = 0;
 };
 
 // Owns the page's services and installs them for its lifetime.
