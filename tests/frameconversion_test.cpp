@@ -123,6 +123,41 @@ TEST(FrameConversion, OnlyFramesThatChangeThePictureCount) {
     EXPECT_TRUE(conversion.Changed(claimedStill)) << "the first frame after the screen went away";
 }
 
+TEST(FrameConversion, WhereTheEngineSaysAFrameChangedOnlyThatPartIsComparedAndConverted) {
+    FrameConversion conversion(kScreenArgb);
+    // 4 x 3 frames: the first all red; the next with a blue pixel at (2, 1) and a green one at (0, 0).
+    const std::vector<uint32_t> allRed(12, 0xFF0000u);
+    std::vector<uint32_t> changed = allRed;
+    changed[1 * 4 + 2] = 0x0000FFu;
+    changed[0] = 0x00FF00u;
+    Frame red(kXrgb8888, 4, allRed, 4), next(kXrgb8888, 4, changed, 4);
+    ASSERT_TRUE(conversion.Changed(red.view));
+    EXPECT_EQ(conversion.Area(), (FrameArea{0, 0, 4, 3})) << "the first frame is new all over";
+
+    // The engine says only (2, 1) to (4, 3) may differ: the green pixel outside is not looked at.
+    next.view.changed = FrameArea{2, 1, 6, 9}; // reaching past the frame: cut to it
+    ASSERT_TRUE(conversion.Changed(next.view));
+    EXPECT_EQ(conversion.Area(), (FrameArea{2, 1, 4, 3}));
+    std::vector<uint32_t> out(12, 0xDEADBEEFu);
+    conversion.Convert(next.view, out.data(), 4, conversion.Area());
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const uint32_t pixel = out[static_cast<size_t>(y * 4 + x)];
+            if (x >= 2 && y >= 1)
+                EXPECT_EQ(pixel, 0xFF000000u | changed[static_cast<size_t>(y * 4 + x)]) << x << ", " << y;
+            else
+                EXPECT_EQ(pixel, 0xDEADBEEFu) << "written outside the area at " << x << ", " << y;
+        }
+    // The same part again: nothing changed there. A part outside the frame is nothing either.
+    EXPECT_FALSE(conversion.Changed(next.view));
+    next.view.changed = FrameArea{5, 5, 9, 9};
+    EXPECT_FALSE(conversion.Changed(next.view));
+    // Without the engine's word the whole frame is compared: the green pixel is found.
+    next.view.changed = FrameArea{};
+    ASSERT_TRUE(conversion.Changed(next.view));
+    EXPECT_EQ(conversion.Area(), (FrameArea{0, 0, 4, 3}));
+}
+
 TEST(FrameConversion, FramesThatCannotBeShownAreRefused) {
     Frame good(kXrgb8888, 2, {0, 0, 0, 0});
     auto with = [&](auto change) {

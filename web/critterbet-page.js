@@ -254,10 +254,17 @@ var Module = {
     // ---- The picture ----
     var context2d = canvas.getContext('2d', { alpha: false });
     var image = null;
-    Module.cbShowFrame = function (pointer, width, height) {
-        if (!image || image.width !== width || image.height !== height) image = context2d.createImageData(width, height);
-        image.data.set(HEAPU8.subarray(pointer, pointer + width * height * 4));
-        context2d.putImageData(image, 0, 0);
+    // The frame's pixels at pointer; only left, top, right, bottom changed since the frame before.
+    Module.cbShowFrame = function (pointer, width, height, left, top, right, bottom) {
+        if (!image || image.width !== width || image.height !== height) {
+            image = context2d.createImageData(width, height);
+            left = 0; top = 0; right = width; bottom = height;
+        }
+        for (var y = top; y < bottom; y++) {
+            var from = (y * width + left) * 4;
+            image.data.set(HEAPU8.subarray(pointer + from, pointer + (y * width + right) * 4), from);
+        }
+        context2d.putImageData(image, 0, 0, left, top, right - left, bottom - top);
         if (!Module.cbFirstFrameMs) {
             Module.cbFirstFrameMs = performance.now(); // since the page was opened
         }

@@ -1,6 +1,7 @@
 // The skip of unchanged frames and the conversion of frames into a screen's pixel order.
 #include "platform/frameconversion.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -23,26 +24,47 @@ bool FrameConversion::Presentable(const FrameView& frame) {
 bool FrameConversion::Changed(const FrameView& frame) {
     if (frame.unchanged && !last_.empty()) return false;
     // A still picture costs a comparison: only a frame that differs from the last one is converted.
-    const size_t rowBytes =
-        static_cast<size_t>(frame.width) * static_cast<size_t>(frame.masks.bitsPerPixel / 8);
+    const size_t pixelBytes = static_cast<size_t>(frame.masks.bitsPerPixel / 8);
+    const size_t rowBytes = static_cast<size_t>(frame.width) * pixelBytes;
     const size_t bytes = rowBytes * static_cast<size_t>(frame.height);
     // With the size and the depth, the height fixes the width.
-    bool same =
+    const bool comparable =
         !last_.empty() && last_.size() == bytes && lastHeight_ == frame.height && lastMasks_ == frame.masks;
-    for (int y = 0; same && y < frame.height; ++y)
-        same = std::memcmp(last_.data() + static_cast<size_t>(y) * rowBytes,
-                           frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes) == 0;
+    const FrameArea whole{0, 0, frame.width, frame.height};
+    FrameArea area = whole;
+    // Where the engine says what changed, every pixel outside it is as it was: only that part is compared
+    // and kept.
+    if (comparable && !frame.changed.IsEmpty()) {
+        area = FrameArea{std::max(frame.changed.left, 0), std::max(frame.changed.top, 0),
+                         std::min(frame.changed.right, frame.width),
+                         std::min(frame.changed.bottom, frame.height)};
+        if (area.IsEmpty()) return false;
+    }
+    const size_t from = static_cast<size_t>(area.left) * pixelBytes;
+    const size_t count = static_cast<size_t>(area.right - area.left) * pixelBytes;
+    bool same = comparable;
+    for (int y = area.top; same && y < area.bottom; ++y)
+        same = std::memcmp(last_.data() + static_cast<size_t>(y) * rowBytes + from,
+                           frame.pixels + static_cast<size_t>(y) * frame.pitch + from, count) == 0;
     if (same) return false;
-    last_.resize(bytes);
-    for (int y = 0; y < frame.height; ++y)
-        std::memcpy(last_.data() + static_cast<size_t>(y) * rowBytes,
-                    frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes);
+    if (!comparable) {
+        last_.resize(bytes);
+        area = whole;
+    }
+    for (int y = area.top; y < area.bottom; ++y)
+        std::memcpy(last_.data() + static_cast<size_t>(y) * rowBytes + from,
+                    frame.pixels + static_cast<size_t>(y) * frame.pitch + from,
+                    static_cast<size_t>(area.right - area.left) * pixelBytes);
     lastHeight_ = frame.height;
     lastMasks_ = frame.masks;
+    area_ = area;
     return true;
 }
 
-void FrameConversion::Convert(const FrameView& frame, uint32_t* out, size_t outPitch) {
+void FrameConversion::Convert(const FrameView& frame, uint32_t* out, size_t outPitch, FrameArea area) {
+    if (area.IsEmpty()) area = FrameArea{0, 0, frame.width, frame.height};
+    const int top = std::max(area.top, 0), bottom = std::min(area.bottom, frame.height);
+    const int left = std::max(area.left, 0), right = std::min(area.right, frame.width);
     const uint32_t alpha = 0xFFu << screen_.alphaShift;
     const PixelMasks& masks = frame.masks;
     if (masks.bitsPerPixel == 16) {
@@ -55,10 +77,10 @@ void FrameConversion::Convert(const FrameView& frame, uint32_t* out, size_t outP
                            WidenChannel(p, masks.blue) << screen_.blueShift;
             wideMasks_ = masks;
         }
-        for (int y = 0; y < frame.height; ++y) {
+        for (int y = top; y < bottom; ++y) {
             const std::byte* from = frame.pixels + static_cast<size_t>(y) * frame.pitch;
             uint32_t* to = out + static_cast<size_t>(y) * outPitch;
-            for (int x = 0; x < frame.width; ++x) {
+            for (int x = left; x < right; ++x) {
                 uint16_t p;
                 std::memcpy(&p, from + 2 * static_cast<size_t>(x), 2);
                 to[x] = wide_[p];
@@ -71,18 +93,18 @@ void FrameConversion::Convert(const FrameView& frame, uint32_t* out, size_t outP
               blue = std::countr_zero(masks.blue);
     const bool same =
         bytes && red == screen_.redShift && green == screen_.greenShift && blue == screen_.blueShift;
-    for (int y = 0; y < frame.height; ++y) {
+    for (int y = top; y < bottom; ++y) {
         const std::byte* from = frame.pixels + static_cast<size_t>(y) * frame.pitch;
         uint32_t* to = out + static_cast<size_t>(y) * outPitch;
         if (same) {
             // The engine's pixels leave the unused byte 0; the screen wants it opaque.
-            for (int x = 0; x < frame.width; ++x) {
+            for (int x = left; x < right; ++x) {
                 uint32_t p;
                 std::memcpy(&p, from + 4 * static_cast<size_t>(x), 4);
                 to[x] = p | alpha;
             }
         } else if (bytes) {
-            for (int x = 0; x < frame.width; ++x) {
+            for (int x = left; x < right; ++x) {
                 uint32_t p;
                 std::memcpy(&p, from + 4 * static_cast<size_t>(x), 4);
                 to[x] = alpha | ((p >> red) & 0xFFu) << screen_.redShift |
@@ -90,7 +112,7 @@ void FrameConversion::Convert(const FrameView& frame, uint32_t* out, size_t outP
                         ((p >> blue) & 0xFFu) << screen_.blueShift;
             }
         } else {
-            for (int x = 0; x < frame.width; ++x) {
+            for (int x = left; x < right; ++x) {
                 uint32_t p;
                 std::memcpy(&p, from + 4 * static_cast<size_t>(x), 4);
                 to[x] = alpha | WidenChannel(p, masks.red) << screen_.redShift |

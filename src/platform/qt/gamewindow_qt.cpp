@@ -127,14 +127,20 @@ void GameWindow::Present(const FrameView& frame) {
     if (!FrameConversion::Presentable(frame)) return;
     ++presented_;
     // Until the window is up every frame is taken, so the first one presented brings it up.
-    if (!conversion_.Changed(frame) && shown_) return;
+    const bool changed = conversion_.Changed(frame);
+    if (!changed && shown_) return;
     ++drawn_;
-    if (frame_.width() != frame.width || frame_.height() != frame.height)
+    // Only the part that changed is converted and painted again, unless the image is new or the window
+    // not up yet.
+    FrameArea area = changed && shown_ ? conversion_.Area() : FrameArea{};
+    if (frame_.width() != frame.width || frame_.height() != frame.height) {
         frame_ = QImage(frame.width, frame.height, QImage::Format_RGB32);
+        area = FrameArea{};
+    }
     // RGB32 whatever the frame's depth: scaling it onto the screen is several times faster for Qt than
     // scaling a 16-bit image.
     conversion_.Convert(frame, reinterpret_cast<uint32_t*>(frame_.bits()),
-                        static_cast<size_t>(frame_.bytesPerLine()) / 4);
+                        static_cast<size_t>(frame_.bytesPerLine()) / 4, area);
     if (chosen_ && !shown_) {
         // The game has loaded and drawn its first picture: only now does the window come up.
         shown_ = true;
@@ -144,7 +150,21 @@ void GameWindow::Present(const FrameView& frame) {
             ShowWindowed();
         if (onFirstFrameShown) onFirstFrameShown();
     }
-    update();
+    if (area.IsEmpty()) {
+        update();
+        return;
+    }
+    // The changed part where the window shows it, a pixel wider all round for the smoothing of a scaled
+    // picture.
+    const FrameViewport v = Viewport();
+    const auto toX = [&](int x) {
+        return v.left + static_cast<int>(static_cast<int64_t>(x) * v.width / frame.width);
+    };
+    const auto toY = [&](int y) {
+        return v.top + static_cast<int>(static_cast<int64_t>(y) * v.height / frame.height);
+    };
+    update(QRect(QPoint(toX(area.left) - 2, toY(area.top) - 2),
+                 QPoint(toX(area.right) + 2, toY(area.bottom) + 2)));
 }
 
 void GameWindow::Close() {

@@ -36,14 +36,18 @@ void CanvasDisplay::Present(const FrameView& frame) {
     }
     unchangedInARow_ = 0;
     SetPictureStill(false);
-    rgba_.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
-    conversion_.Convert(frame, rgba_.data(), static_cast<size_t>(frame.width));
+    const size_t pixels = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+    // Only the part that changed is converted and put into the canvas (all of it for a new buffer).
+    const FrameArea area =
+        rgba_.size() == pixels ? conversion_.Area() : FrameArea{0, 0, frame.width, frame.height};
+    rgba_.resize(pixels);
+    conversion_.Convert(frame, rgba_.data(), static_cast<size_t>(frame.width), area);
     ++drawn_;
     EM_ASM(
         {
-            if (Module.cbShowFrame) Module.cbShowFrame($0, $1, $2);
+            if (Module.cbShowFrame) Module.cbShowFrame($0, $1, $2, $3, $4, $5, $6);
         },
-        rgba_.data(), frame.width, frame.height);
+        rgba_.data(), frame.width, frame.height, area.left, area.top, area.right, area.bottom);
 }
 
 void CanvasDisplay::ShowSystemCursor(bool visible) {
