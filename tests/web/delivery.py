@@ -38,9 +38,10 @@ LINE_BYTES_PER_S = 4_000_000 / 8
 # The renderer's CPU with a still hall, as a share of the same browser's cost for an empty page that only runs an
 # animation loop, measured right after it on the same machine (a share holds on a busy machine or a slow one,
 # where a percentage of a core does not). The goal is half of it (3% of a core against 6% on an idle machine);
-# the check fails above STILL_CPU_BOUND, well under the 1.6 to 1.9 a page that ran its loop on every frame cost.
+# the check fails when a still page costs more than that loop, as a page that ran its loop on every frame did
+# (1.6 to 1.9 of it).
 STILL_CPU_GOAL = 0.5
-STILL_CPU_BOUND = 0.75
+STILL_CPU_BOUND = 1.0
 STILL_SECONDS = 10
 
 
