@@ -93,22 +93,33 @@ std::map<std::string, Saved> SavedObjects(const Lines& userdata) {
     return saved;
 }
 
-TEST_F(MinimalGame, WalkthroughPlaysToItsTraceAndLeavesTheCatHappy) {
+// A game's walkthrough played by the headless player on gameDir to the end of the game.
+struct Walkthrough {
+    Lines events; // the trace's lines, without the pictures' (where they went depends on the shots folder)
+    std::string trace; // the whole trace, for the messages of a failure
+};
+
+Walkthrough PlayWalkthrough(const fs::path& script, const std::string& gameDir, const std::string& shotsDir) {
     std::string error;
-    auto steps = player::ParseScript(tests::ReadBytes(kMinimal / "walkthrough.txt").value_or(""), error);
-    ASSERT_TRUE(steps) << error;
+    auto steps = player::ParseScript(tests::ReadBytes(script).value_or(""), error);
+    EXPECT_TRUE(steps) << script << ": " << error;
+    if (!steps) return {};
     player::Options options;
-    options.gameDir = dir.path();
-    options.shotsDir = shots.path();
+    options.gameDir = gameDir;
+    options.shotsDir = shotsDir;
     std::ostringstream trace, errors;
     player::Outcome outcome = player::Play(options, *steps, trace, errors);
     EXPECT_EQ(outcome.exitCode, 0) << errors.str();
     EXPECT_EQ(outcome.endReason, "exitgame");
+    Walkthrough played{{}, trace.str()};
+    for (const std::string& line : SplitLines(played.trace))
+        if (!IContains(line, ".png")) played.events.push_back(line);
+    return played;
+}
 
-    // Where the pictures went depends on the shots folder; what was played does not.
-    Lines events;
-    for (const std::string& line : SplitLines(trace.str()))
-        if (!IContains(line, ".png")) events.push_back(line);
+TEST_F(MinimalGame, WalkthroughPlaysToItsTraceAndLeavesTheCatHappy) {
+    const Walkthrough played = PlayWalkthrough(kMinimal / "walkthrough.txt", dir.path(), shots.path());
+    const Lines& events = played.events;
     EXPECT_THAT(events, ::testing::ElementsAreArray({
                             "0 write GameMode.txt",
                             "0 write personalize.txt",
@@ -147,7 +158,7 @@ TEST_F(MinimalGame, WalkthroughPlaysToItsTraceAndLeavesTheCatHappy) {
                             "5200 write HelpSys.txt",
                             "5200 end exitgame",
                         }))
-        << trace.str();
+        << played.trace;
     EXPECT_TRUE(fs::exists(fs::path(shots.path()) / "happy.png"));
     // What the guide says the walkthrough prints, it prints.
     const auto shown = TraceExamples(ReadLines(kGuide));
@@ -234,27 +245,16 @@ TEST_F(ArcadeGame, CheckerFindsNothing) {
 }
 
 TEST_F(ArcadeGame, WalkthroughWinsTheGermGameAndSolvesThePuzzle) {
-    std::string error;
-    auto steps = player::ParseScript(tests::ReadBytes(kArcade / "walkthrough.txt").value_or(""), error);
-    ASSERT_TRUE(steps) << error;
-    player::Options options;
-    options.gameDir = dir.path();
-    options.shotsDir = shots.path();
-    std::ostringstream trace, errors;
-    player::Outcome outcome = player::Play(options, *steps, trace, errors);
-    EXPECT_EQ(outcome.exitCode, 0) << errors.str();
-    EXPECT_EQ(outcome.endReason, "exitgame");
-    Lines events;
-    for (const std::string& line : SplitLines(trace.str()))
-        if (!IContains(line, ".png")) events.push_back(line);
+    const Walkthrough played = PlayWalkthrough(kArcade / "walkthrough.txt", dir.path(), shots.path());
+    const Lines& events = played.events;
     // Every germ popped, none of the clean bubbles touched: the game is won, not lost.
-    EXPECT_EQ(std::count(events.begin(), events.end(), "4700 message subgame_won"), 1) << trace.str();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "4700 message subgame_won"), 1) << played.trace;
     EXPECT_EQ(std::find_if(events.begin(), events.end(),
                            [](const std::string& line) {
                                return IContains(line, "Meow.wma") || IContains(line, "subgame_lost");
                            }),
               events.end())
-        << trace.str();
+        << played.trace;
     const auto shown = TraceExamples(ReadLines(kGuide), "```arcade-trace");
     ASSERT_EQ(shown.size(), 1u) << "the guide shows no trace of the arcade walkthrough";
     EXPECT_EQ(FirstMissing(shown[0], events), "")
