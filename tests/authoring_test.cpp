@@ -52,8 +52,8 @@ TEST_F(MinimalGame, CheckerFindsNothing) {
     EXPECT_EQ(checker::CheckerMain({dir.path()}, out, err), 0) << out.str() << err.str();
 }
 
-// The guide's examples of what a walkthrough prints: its fenced blocks marked "```trace" (Whiskers') or
-// "```arcade-trace" (the arcade example's).
+// The lines of the guide's fenced blocks marked with fence: "```trace" (what Whiskers' walkthrough prints),
+// "```arcade-trace", "```edit-trace", "```diff".
 std::vector<Lines> TraceExamples(const Lines& guide, const std::string& fence = "```trace") {
     std::vector<Lines> examples;
     for (size_t i = 0; i < guide.size(); ++i) {
@@ -176,19 +176,6 @@ TEST_F(MinimalGame, WalkthroughPlaysToItsTraceAndLeavesTheCatHappy) {
     EXPECT_FALSE(saved.count("fishtool"));
 }
 
-// The lines of the guide's fenced blocks marked with the fence given ("```edit-trace").
-std::vector<Lines> FencedBlocks(const Lines& guide, const std::string& fence) {
-    std::vector<Lines> blocks;
-    for (size_t i = 0; i < guide.size(); ++i) {
-        if (guide[i] != fence) continue;
-        Lines block;
-        for (++i; i < guide.size() && guide[i].rfind("```", 0) != 0; ++i)
-            block.push_back(guide[i]);
-        blocks.push_back(block);
-    }
-    return blocks;
-}
-
 // The guide's example of the edit mode: its script plays on a copy of Whiskers to the trace the guide shows,
 // and the files change as the guide's diff says, in those lines only.
 TEST_F(MinimalGame, EditScriptChangesTheLinesTheGuideShows) {
@@ -201,12 +188,12 @@ TEST_F(MinimalGame, EditScriptChangesTheLinesTheGuideShows) {
     EXPECT_EQ(player::Play(options, *steps, trace, errors).exitCode, 0) << errors.str();
 
     const Lines guide = ReadLines(kGuide);
-    const auto traces = FencedBlocks(guide, "```edit-trace");
+    const auto traces = TraceExamples(guide, "```edit-trace");
     ASSERT_EQ(traces.size(), 1u) << "the guide shows no trace of the edit script";
     EXPECT_EQ(FirstMissing(traces[0], SplitLines(trace.str())), "") << trace.str();
 
     // Every line that differs from the game's own file is in the guide's diff, as it was and as it is.
-    const auto diffs = FencedBlocks(guide, "```diff");
+    const auto diffs = TraceExamples(guide, "```diff");
     ASSERT_EQ(diffs.size(), 1u);
     Lines changed;
     for (const char* name : {"Info/Screens/CatRoom/Children.txt", "Info/Screens/CatRoom/Cat/Regions.txt"}) {
