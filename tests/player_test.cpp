@@ -2,6 +2,7 @@
 #include "player.h"
 #include "small_game.h"
 
+#include "flow/gamelogic.h"
 #include "flow/settings.h"
 #include "objects/globals.h"
 #include "platform/display.h"
@@ -161,7 +162,9 @@ TEST_F(PlayerFixture, PlaysTheGameTracesItAndShowsItsRealFrames) {
     EXPECT_EQ(outcome.exitCode, 0) << errors;
     EXPECT_EQ(outcome.endReason, "exitgame");
     EXPECT_EQ(outcome.launches, 1);
-    EXPECT_GT(outcome.frames, 10);
+    // Frames are presented when the picture changes; a still one is not presented again and again.
+    EXPECT_GT(outcome.frames, 2);
+    EXPECT_LT(outcome.frames, outcome.gameMs / GameLogicLayer::kFrameMs);
 
     auto lines = TraceLines();
     ASSERT_FALSE(lines.empty());

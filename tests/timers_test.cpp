@@ -98,6 +98,62 @@ TEST_F(VirtualTimerTest, ATimerStartedInsideACallbackCountsFromThatMoment) {
                          {"parent", 100}, {"child", 130}, {"child", 160}, {"child", 190}, {"parent", 200}}));
 }
 
+TEST_F(VirtualTimerTest, ADozingTimerSleepsUntilAnotherFiresOrANudgeAndKeepsItsBeat) {
+    // "frame" dozes off in its own callback when nothing happened since its last tick; what wakes it, and
+    // when it fires again.
+    struct Case {
+        const char* name;
+        bool startedBefore;          // "frame" started before "light" (goes first in a tie)
+        bool nudgeAt120;             // the game is told something at 120
+        std::vector<Fired> expected; // up to 300
+    } cases[] = {
+        // It fires at 50, dozes; "light" at 200 wakes it. Started first, its tick at 200 counts as passed.
+        {"woken by a later timer", true, false, {{"frame", 50}, {"light", 200}, {"frame", 250}, {"frame", 300}}},
+        // Started after "light", its tick at 200 comes after the light's: it fires in the same instant.
+        {"woken in the waker's instant",
+         false,
+         false,
+         {{"frame", 50}, {"light", 200}, {"frame", 200}, {"frame", 250}}},
+        // A nudge at 120 (after every tick due at 120): its next tick, 150.
+        {"woken by a nudge",
+         true,
+         true,
+         {{"frame", 50}, {"frame", 150}, {"frame", 200}, {"light", 200}, {"frame", 250}, {"frame", 300}}},
+    };
+    for (const Case& c : cases) {
+        VirtualTimers time;
+        std::vector<Fired> log;
+        bool changed = false;
+        TimerId frame = 0;
+        auto startFrame = [&] {
+            frame = time.Start(50, [&] {
+                log.push_back({"frame", time.NowMs()});
+                if (!changed) time.Doze(frame);
+                changed = false;
+            });
+        };
+        auto startLight = [&] {
+            time.Start(200, [&] {
+                log.push_back({"light", time.NowMs()});
+                changed = true;
+            });
+        };
+        if (c.startedBefore) startFrame();
+        startLight();
+        if (!c.startedBefore) startFrame();
+        time.Advance(100);
+        EXPECT_EQ(time.NextDue(), 200) << c.name << ": a dozing timer asks for no wake-up";
+        EXPECT_TRUE(time.IsRunning(frame)) << c.name;
+        time.Advance(20);
+        if (c.nudgeAt120) {
+            changed = true;
+            time.Nudge();
+        }
+        time.Advance(180);
+        EXPECT_EQ(log, c.expected) << c.name;
+    }
+}
+
 TEST_F(VirtualTimerTest, IdentifiersAreNonZeroAndUniqueAmongRunningTimers) {
     std::set<TimerId> running;
     std::vector<TimerId> started;
@@ -173,6 +229,37 @@ TEST_F(GameClockTest, CatchUpsMoveGameTimeByTheWallClockNeverMoreThanTheLongestS
     clock.Start(30, [&] { at.push_back(clock.NowMs()); });
     Pass(100);
     EXPECT_EQ(at, (std::vector<int64_t>{30, 60, 90}));
+}
+
+TEST_F(GameClockTest, ASleepAskedForIsNoStallAndGameTimeKeepsUpWithTheWall) {
+    // The frame timer dozes; only a slow timer is left. The clock sleeps until that one is due, and the long
+    // catch-up then is not cut to the longest step.
+    TimerId frame = 0;
+    int frames = 0, slow = 0;
+    frame = clock.Start(50, [&] {
+        ++frames;
+        clock.Doze(frame);
+    });
+    clock.Start(900, [&] { ++slow; });
+    Pass(50);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(clock.wakes.back(), 850) << "the dozing frame timer wakes nothing";
+    Pass(853); // a little late
+    EXPECT_EQ(clock.NowMs(), 903) << "not cut to the longest step";
+    EXPECT_EQ(slow, 1);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(clock.wakes.back(), 47) << "woken by the slow timer, the frame timer's next tick is at 950";
+    Pass(47);
+    EXPECT_EQ(frames, 2);
+    // A stall past the sleep asked for (850 ms) still costs the game the time past the longest step.
+    Pass(5000);
+    EXPECT_EQ(clock.NowMs(), 950 + 850 + GameClock::kLongestStep);
+    // A hold's end is a nudge: the frame timer fires at its next tick after the input.
+    const int before = frames;
+    { GameClock::Hold input(clock); }
+    EXPECT_EQ(clock.wakes.back(), 50 - clock.NowMs() % 50);
+    Pass(50);
+    EXPECT_EQ(frames, before + 1);
 }
 
 TEST_F(GameClockTest, PausedTimeStandsStillAndTheTimeAwayDoesNotCount) {

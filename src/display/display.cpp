@@ -87,8 +87,8 @@ void Display::RemoveOverlay(const Overlay* overlay) {
     overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), overlay), overlays_.end());
 }
 
-void Display::Present(const Rect& changed) {
-    if (path_ == DisplayPath::None) return;
+bool Display::Present(const Rect& changed) {
+    if (path_ == DisplayPath::None) return false;
     const int64_t now = overlays_.empty() ? 0 : platform::Time().NowMs();
     // One rectangle holding what every overlay covers now.
     Rect area{};
@@ -115,6 +115,7 @@ void Display::Present(const Rect& changed) {
                                    platform::FrameArea{shown.left, shown.top, shown.right, shown.bottom}};
     device_.Present(view);
     if (!area.IsEmpty()) Blit(back_, area.left, area.top, covered_, covered_.Bounds(), Keying::Opaque);
+    return !shown.IsEmpty();
 }
 
 void Display::Shutdown() {

@@ -79,7 +79,8 @@ public:
     // is drawn over it for the presentation only.
     // changed: the part of the back surface that may differ from what it held at the last presentation
     // (empty when the caller knows it holds the same); the device is told it, with the overlays' parts added.
-    void Present(const Rect& changed = kWholeFrame);
+    // Returns whether the picture shown may differ from the last one.
+    bool Present(const Rect& changed = kWholeFrame);
     static constexpr Rect kWholeFrame{0, 0, platform::kFrameWidth, platform::kFrameHeight};
     // Overlays are drawn in the order they were added; each is drawn until it is removed.
     void AddOverlay(const Overlay* overlay);

@@ -271,6 +271,8 @@ bool AuthorTools::ReloadWhat(bool onlyChanged) {
             problems.push_back(said);
     }
     reloading_ = false;
+    // What was loaded again is drawn at the next frame, however still the game stood.
+    if (platform::Current().timers) platform::Timers().Nudge();
     // Nothing changed and nothing reloaded: what was shown stays true.
     if (onlyChanged && reloaded_.empty() && problems.empty()) return problems_.empty();
     problems_ = std::move(problems);

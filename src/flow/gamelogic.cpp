@@ -23,9 +23,7 @@ std::shared_ptr<GameLogicLayer> TheGameLogicLayer;
 
 GameLogicLayer::GameLogicLayer() = default;
 
-GameLogicLayer::~GameLogicLayer() {
-    if (m_nDrawTimerID != 0 && platform::Current().timers) platform::Timers().Kill(m_nDrawTimerID);
-}
+GameLogicLayer::~GameLogicLayer() { KillTimers(); }
 
 void GameLogicLayer::Initialize(int32_t surface) {
     if (ActiveDisplay) ActiveDisplay->ShowSystemCursor(false);
@@ -62,16 +60,32 @@ void GameLogicLayer::TurnOn() {
     if (m_ptrCursor && m_ptrCursorsScreen) m_ptrCursorsScreen->AddChildObject(m_ptrCursor);
 
     std::weak_ptr<GameLogicLayer> self = weak_from_this();
-    m_nDrawTimerID = platform::Timers().Start(50, [self] {
+    // The music starts again every kMusicRestartFrames frames, just before that frame is drawn: its timer is
+    // started first, so it fires first when both fall due.
+    m_musicStartedMs = platform::Time().NowMs();
+    m_nMusicTimerID = platform::Timers().Start(kFrameMs * kMusicRestartFrames, [self] {
+        if (auto layer = self.lock()) {
+            layer->m_musicStartedMs = platform::Time().NowMs();
+            layer->PlayMusic();
+        }
+    });
+    m_nDrawTimerID = platform::Timers().Start(kFrameMs, [self] {
         if (auto layer = self.lock()) layer->draw();
     });
 }
 
-void GameLogicLayer::draw() {
-    if (++m_nFrameCount >= kMusicRestartFrames) {
-        PlayMusic();
-        m_nFrameCount = 0;
+int16_t GameLogicLayer::FrameCount() const {
+    return static_cast<int16_t>((platform::Time().NowMs() - m_musicStartedMs) / kFrameMs % kMusicRestartFrames);
+}
+
+void GameLogicLayer::KillTimers() {
+    for (int32_t* id : {&m_nDrawTimerID, &m_nMusicTimerID}) {
+        if (*id != 0 && platform::Current().timers) platform::Timers().Kill(*id);
+        *id = 0;
     }
+}
+
+void GameLogicLayer::draw() {
     if (!m_ptrCurrentScreen || !ActiveDisplay) return;
     const bool toolsShown = IEquals(m_strToolsState, "on") && m_ptrToolsScreen;
     // The three trees say what they draw; the display draws only where that differs from the last frame (a
@@ -80,7 +94,10 @@ void GameLogicLayer::draw() {
     m_ptrCurrentScreen->CollectDrawing(m_frame, 0, 0);
     if (toolsShown) m_ptrToolsScreen->CollectDrawing(m_frame, 0, 0);
     if (m_ptrCursorsScreen) m_ptrCursorsScreen->CollectDrawing(m_frame, 0, 0);
-    ActiveDisplay->Present(ActiveDisplay->Compose(m_frame));
+    // A frame the same as the last lets the frame timer sleep until the game is told something or another
+    // timer fires: a still screen then costs nothing.
+    if (!ActiveDisplay->Present(ActiveDisplay->Compose(m_frame)) && m_nDrawTimerID != 0)
+        platform::Timers().Doze(m_nDrawTimerID);
 }
 
 void GameLogicLayer::SetToolsState(const std::string& state) {
@@ -527,8 +544,7 @@ void GameLogicLayer::WriteHelpHints(bool inBackground) {
 }
 
 void GameLogicLayer::TurnOff() {
-    if (m_nDrawTimerID != 0) platform::Timers().Kill(m_nDrawTimerID);
-    m_nDrawTimerID = 0;
+    KillTimers();
     if (ActiveDisplay) ActiveDisplay->ShowSystemCursor(true);
     if (!m_bResetGame && m_ptrScreenKeeper) m_ptrScreenKeeper->SaveGame(kSavedGameFile);
     WriteHelpHints();
@@ -554,8 +570,7 @@ void GameLogicLayer::Release() {
     AnimationTimers().clear();
     if (m_ptrScreenKeeper) m_ptrScreenKeeper->Release();
     m_ptrScreenKeeper.reset();
-    if (m_nDrawTimerID != 0) platform::Timers().Kill(m_nDrawTimerID);
-    m_nDrawTimerID = 0;
+    KillTimers();
     if (m_ptrMusic) m_ptrMusic->Release();
     m_ptrMusic.reset();
 }

@@ -59,7 +59,8 @@ public:
     const std::string& CursorName() const { return m_strCursorName; }
     const std::string& ToolsState() const { return m_strToolsState; }
     bool ExitOnDemand() const { return m_bExitOnDemand; }
-    int16_t FrameCount() const { return m_nFrameCount; }
+    // Frames since the music last started.
+    int16_t FrameCount() const;
     int32_t DrawTimerID() const { return m_nDrawTimerID; }
     ScreenKeeper* Keeper() const { return m_ptrScreenKeeper.get(); }
     const std::shared_ptr<SoundState>& Music() const { return m_ptrMusic; }
@@ -67,6 +68,7 @@ public:
     static constexpr const char* kSavedGameFile = "userdata.txt";
     static constexpr const char* kHelpFile = "HelpSys.txt";
     static constexpr int16_t kMusicRestartFrames = 3500;
+    static constexpr int32_t kFrameMs = 50;
 
 private:
     void ChangeCursor(const std::string& name);
@@ -82,6 +84,7 @@ private:
     void WriteHelpHints(bool inBackground = false);
     std::string HelpHintFlags() const;
     void PlayMusic();
+    void KillTimers();
     void StopMusic();
 
     std::unique_ptr<ScreenKeeper> m_ptrScreenKeeper;
@@ -95,7 +98,8 @@ private:
     std::string m_strPreviousCursorName;
     std::string m_strToolsState = "off";
     std::shared_ptr<SoundState> m_ptrMusic;
-    int16_t m_nFrameCount = 0;
+    int64_t m_musicStartedMs = 0; // game time
+    int32_t m_nMusicTimerID = 0;
     bool m_bResetGame = false;
     bool m_bExitOnDemand = false;
     bool m_bCursorChanged = false;

@@ -28,6 +28,29 @@ std::unique_ptr<SoundControls> TheSoundControls;
 namespace {
 std::function<void()> ExitHandler;
 bool Running = false;
+
+// Each handler, and then a nudge of the timers: whatever the game was told may give the dozing frame timer
+// something to draw.
+template <typename... Args>
+std::function<void(Args...)> ThenNudge(std::function<void(Args...)> handle) {
+    if (!handle) return handle;
+    return [handle = std::move(handle)](Args... args) {
+        handle(args...);
+        if (platform::Current().timers) platform::Timers().Nudge();
+    };
+}
+
+platform::DisplayInput NudgingTimers(platform::DisplayInput input) {
+    input.mouseMove = ThenNudge(std::move(input.mouseMove));
+    input.mouseDown = ThenNudge(std::move(input.mouseDown));
+    input.mouseUp = ThenNudge(std::move(input.mouseUp));
+    input.keyPress = ThenNudge(std::move(input.keyPress));
+    input.functionKey = ThenNudge(std::move(input.functionKey));
+    input.editKey = ThenNudge(std::move(input.editKey));
+    input.closeRequested = ThenNudge(std::move(input.closeRequested));
+    input.activeChanged = ThenNudge(std::move(input.activeChanged));
+    return input;
+}
 } // namespace
 
 void ProgressBar::TurnOnProgressBar() {
@@ -147,7 +170,7 @@ bool LaunchGame(platform::DisplayDevice& device, ProgressView* view, std::functi
     // The author's edit mode sits in front of everything: what it takes never reaches the game, nor a
     // recording of what the child did.
     if (TheAuthorTools) input = AuthorTools::Intercept(std::move(input));
-    device.SetInput(std::move(input));
+    device.SetInput(NudgingTimers(std::move(input)));
     return true;
 }
 

@@ -42,7 +42,10 @@ void NoticeLine::Draw(Surface& surface, int64_t nowMs) const {
 }
 
 void ShowNotice(std::string_view text) {
-    if (TheNotice) TheNotice->Show(text, platform::Time().NowMs());
+    if (!TheNotice) return;
+    TheNotice->Show(text, platform::Time().NowMs());
+    // Shown at the next frame, however still the game stood.
+    if (platform::Current().timers) platform::Timers().Nudge();
 }
 
 } // namespace cb

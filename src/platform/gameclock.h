@@ -24,6 +24,8 @@ public:
     TimerId Start(int32_t intervalMs, TimerCallback callback) override;
     void Kill(TimerId id) override;
     bool IsRunning(TimerId id) const override { return time_.IsRunning(id); }
+    void Doze(TimerId id) override;
+    void Nudge() override;
     int64_t NowMs() const override { return time_.NowMs(); }
 
     // Moves game time up to the wall clock, firing what fell due; called when the platform wakes up and
@@ -42,7 +44,10 @@ public:
     public:
         explicit Hold(GameClock& clock) : clock_(clock) { ++clock_.holds_; }
         ~Hold() {
-            if (--clock_.holds_ == 0) clock_.Rearm(); // a wake-up that came meanwhile was passed over
+            if (--clock_.holds_ > 0) return;
+            // What was handled may have changed the game: dozing timers look again. A wake-up that came
+            // meanwhile was passed over.
+            clock_.Nudge();
         }
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
@@ -52,7 +57,9 @@ public:
     };
 
     // Game time never jumps by more than this in one catch-up: a stall (a slow load, a suspended machine, a
-    // browser tab put to sleep) costs the game that much time instead of a burst of queued ticks.
+    // browser tab put to sleep) costs the game that much time instead of a burst of queued ticks. A wake-up
+    // asked for further away (every timer but a slow one dozing) is no stall: game time may then move this
+    // much past it.
     static constexpr int64_t kLongestStep = 250;
 
 protected:
@@ -68,6 +75,8 @@ private:
     VirtualTimers time_;
     double lastWall_ = 0;
     double carried_ = 0; // wall time gone that did not yet make a whole millisecond of game time
+    static constexpr double kNoWake = 1e300;
+    double earliestWake_ = kNoWake; // the earliest wall time a wake-up was asked for since the last catch-up
     bool paused_ = false;
     int holds_ = 0;
 };

@@ -27,6 +27,13 @@ public:
     virtual TimerId Start(int32_t intervalMs, TimerCallback callback) = 0;
     virtual void Kill(TimerId id) = 0;
     virtual bool IsRunning(TimerId id) const = 0;
+    // The timer need not fire again until something else happens in the game: another timer fires, or the
+    // game is told something (an input, a reload). Its ticks meanwhile pass unfired; it then fires again at
+    // its own beat, from the first tick after the thing that woke it. A timer whose callback found nothing
+    // to do asks this, so a still game wakes nobody.
+    virtual void Doze(TimerId id) { (void)id; }
+    // The game was told something outside its timers: every dozing timer fires again from its next tick.
+    virtual void Nudge() {}
 };
 
 class Clock {

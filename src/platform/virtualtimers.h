@@ -17,12 +17,15 @@ public:
     TimerId Start(int32_t intervalMs, TimerCallback callback) override;
     void Kill(TimerId id) override;
     bool IsRunning(TimerId id) const override;
+    void Doze(TimerId id) override;
+    // Told at this instant, after every tick due at it: each dozing timer's next tick is after now.
+    void Nudge() override { WakeDozing(kAfterEveryTick); }
     int64_t NowMs() const override { return now_; }
 
     // Moves time forward by ms, firing every timer that falls due on the way in time order (ties in the
     // order the timers were started).
     void Advance(int64_t ms);
-    // When the next timer falls due; nothing while none runs.
+    // When the next timer falls due; nothing while none runs but dozing ones.
     std::optional<int64_t> NextDue() const;
     size_t RunningCount() const { return timers_.size(); }
 
@@ -32,7 +35,12 @@ private:
         int64_t due;
         uint64_t order; // start order, which breaks ties between timers due at the same time
         std::shared_ptr<TimerCallback> callback;
+        bool dozing = false;
     };
+    static constexpr uint64_t kAfterEveryTick = ~uint64_t{0};
+    // Wakes the dozing timers at now_, as the timer started in the order waker fired there: a dozing
+    // timer's tick at now_ counts as passed when it comes before the waker.
+    void WakeDozing(uint64_t waker);
     std::map<TimerId, Timer> timers_;
     int64_t now_ = 0;
     TimerId nextId_ = 1;

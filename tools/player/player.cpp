@@ -334,14 +334,17 @@ private:
     void Check(const std::string& when) {
         if (ended_ || !broken_.empty() || !display_) return;
         std::string broken;
-        if (auto layer = TheGameLogicLayer)
+        const auto layer = TheGameLogicLayer;
+        if (layer)
             broken = BrokenInvariant(*layer);
         else
             broken = "the game runs without its logic layer";
-        const int64_t due = (Now() - launchedAt_) / 50;
-        if (broken.empty() && display_->PresentedFrames() < due)
-            broken = "frame " + std::to_string(display_->PresentedFrames() + 1) +
-                     " of this start was not presented";
+        // The frame timer may sleep while nothing changes, but never stops, and the first frame is shown.
+        if (broken.empty() && !platform::Timers().IsRunning(layer->DrawTimerID()))
+            broken = "the frame timer does not run";
+        if (broken.empty() && display_->PresentedFrames() == 0 &&
+            Now() - launchedAt_ >= GameLogicLayer::kFrameMs)
+            broken = "the first frame of this start was not presented";
         if (broken.empty()) return;
         broken_ = "invariant broken at " + std::to_string(Now()) + " ms, " + when + ": " + broken +
                   "\nlast events:";
