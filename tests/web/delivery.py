@@ -186,6 +186,7 @@ LISTEN = """
   Module.cbListening = true;
   Module.cbMixPeak = 0; Module.cbLoudBlocks = 0; Module.cbOverFullScale = 0;
   var play = Module.cbPlayBlock;
+  Module.cbUnlisten = function () { Module.cbPlayBlock = play; Module.cbListening = false; };
   Module.cbPlayBlock = function (pointer, frames) {
     if (pointer) {
       var samples = HEAPF32.subarray(pointer >> 2, (pointer >> 2) + frames * 2);
@@ -255,6 +256,8 @@ def main():
         loud, peak, over = browser.evaluate("[Module.cbLoudBlocks, Module.cbMixPeak, Module.cbOverFullScale]")
         check(loud > 0, "the game's sounds play in the browser (%d blocks of the mix heard)" % loud)
         check(peak <= 1.0, "the mix's peak is %.3f, at or under full scale (%d samples over)" % (peak, over))
+        # The listener reads every sample of the mix: the still page is measured without it.
+        browser.evaluate("Module.cbUnlisten()")
 
         # A still hall: nothing moves, the mouse rests.
         page.click(720, 300, 1500)   # back to the hall

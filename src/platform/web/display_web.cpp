@@ -28,13 +28,12 @@ std::optional<PixelMasks> CanvasDisplay::OpenWindow(int width, int height, int b
     return MasksFor(width, height, bitsPerPixel);
 }
 
+void CanvasDisplay::LookWhetherStill(double nowMs) { SetPictureStill(nowMs - changedAtMs_ >= kStillMs); }
+
 void CanvasDisplay::Present(const FrameView& frame) {
     ++presented_;
-    if (!FrameConversion::Presentable(frame) || !conversion_.Changed(frame)) {
-        if (++unchangedInARow_ == kStillPresents) SetPictureStill(true);
-        return;
-    }
-    unchangedInARow_ = 0;
+    if (!FrameConversion::Presentable(frame) || !conversion_.Changed(frame)) return;
+    changedAtMs_ = WallMs();
     SetPictureStill(false);
     const size_t pixels = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
     // Only the part that changed is converted and put into the canvas (all of it for a new buffer).

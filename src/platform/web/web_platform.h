@@ -28,11 +28,11 @@ double WallMs();
 // clock's next timer falls due, or at least every kIdleLoopWaitMs (the saved files are looked at); while
 // sound is heard, on a steady beat of kSoundLoopWaitMs (the game's drawing tick), its blocks handed to Web
 // Audio a little ahead of time, and of kStillSoundLoopWaitMs once the picture has stood still for
-// kStillPresents frames (the first frame that changes brings the quicker beat back). A still screen costs the
-// page one short run per game tick, or every other tick while sound plays.
+// kStillMs (the first frame that changes brings the quicker beat back). A still screen costs the page one
+// short run per game tick, or every other tick while sound plays.
 inline constexpr int64_t kSoundLoopWaitMs = 50;
 inline constexpr int64_t kStillSoundLoopWaitMs = 100;
-inline constexpr int kStillPresents = 20;
+inline constexpr double kStillMs = 1000;
 inline constexpr int64_t kIdleLoopWaitMs = 100;
 
 // Game time on the page: the page's main loop catches the clock up on every run (and input first brings it
@@ -47,7 +47,7 @@ protected:
 
 // Whether the last block of the mix had sound in it (the main loop keeps a steady beat while it does).
 void SetSoundHeard(bool heard);
-// Whether the picture has stood still for kStillPresents frames (the beat slows while it does).
+// Whether the picture has stood still for kStillMs (the beat slows while it does).
 void SetPictureStill(bool still);
 
 // window.alert and window.confirm: the page's own dialogs, which hold the game as a message box does.
@@ -117,6 +117,9 @@ public:
     const DisplayInput& Input() const { return input_; }
     int64_t FramesPresented() const { return presented_; }
     int64_t FramesDrawn() const { return drawn_; }
+    // Tells the main loop whether the picture has stood still for kStillMs up to nowMs (wall time): no
+    // frame that changed was presented meanwhile, or none at all while the game's frame timer slept.
+    void LookWhetherStill(double nowMs);
 
 private:
     DisplayInput input_;
@@ -124,7 +127,7 @@ private:
     std::vector<uint32_t> rgba_; // the canvas's bytes R, G, B, A
     int64_t presented_ = 0;
     int64_t drawn_ = 0;
-    int unchangedInARow_ = 0;
+    double changedAtMs_ = 0; // wall time of the last frame that changed
 };
 
 // Owns the page's services and installs them for its lifetime.

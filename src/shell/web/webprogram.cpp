@@ -233,6 +233,7 @@ void WebProgram::Stop() {
 void WebProgram::Frame() {
     if (play_.Running()) {
         platform_.clock.CatchUp();
+        display_.LookWhetherStill(platform::WallMs());
         audio_.Pump();
     }
     KeepSavedFiles();
