@@ -7,7 +7,7 @@ On a copy of build-web/site served from localhost it checks, printing each figur
     a 4 Mbit/s line (DevTools network throttling, empty browser cache);
   - that the game's sounds (Ogg Vorbis in the pack) play: the mix handed to Web Audio is heard when the
     bandage is taken, and its peak stays at or under full scale;
-  - the renderer's CPU with the hall on screen and nothing moving;
+  - the renderer's CPU with the hall on screen and nothing moving, and with the start-up page left open;
   - a second visit with the network off (the server answering nothing, DevTools offline) plays from the
     service worker's copy;
   - a rebuilt site with changed files is picked up whole on the next visit (every changed file new, the
@@ -277,7 +277,13 @@ def main():
               "a still hall costs the renderer %.1f%% of a core, %.2f of an empty page's animation loop (%.1f%%;"
               " bound %.2f, goal %.2f%s)" % (still, still / loop, loop, STILL_CPU_BOUND, STILL_CPU_GOAL,
                                             "" if still <= STILL_CPU_GOAL * loop else ": not met yet"))
+        # The start-up page left open before Play: no game runs, nothing moves.
         page.visit()
+        time.sleep(2)
+        waiting = renderer_cpu_percent(browser.process.pid, STILL_SECONDS)
+        check(waiting <= STILL_CPU_GOAL * loop,
+              "the start-up page left open costs the renderer %.1f%% of a core, %.2f of the animation loop (goal"
+              " %.2f)" % (waiting, waiting / loop, STILL_CPU_GOAL))
 
         # The second visit with the network off.
         build = site.build()

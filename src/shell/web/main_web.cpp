@@ -90,6 +90,9 @@ int main() {
     ::chmod("/game", 0555);
     program = new cb::WebProgram("/game");
     emscripten_set_main_loop(MainLoop, 0, false);
+    // Before Play the loop only looks at the saved files: it waits as an idle game's loop does, not for
+    // every frame the browser draws.
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(cb::platform::kIdleLoopWaitMs));
     EM_ASM({
         if (Module.cbReady) Module.cbReady();
     });
