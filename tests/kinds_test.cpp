@@ -95,6 +95,14 @@ TEST(ShootingStar, DriftsTwentyPixelsAFrameOnEitherPath) {
         EXPECT_EQ(star.xpos, 20);
         for (int frame = 2; frame <= 10; ++frame) star.RefreshDirectXDD(display.BackSurface(), 0, 0);
         EXPECT_EQ(star.xpos, 200);
+        // Off the picture it still drifts, so the frame timer must not sleep while it is collected.
+        ChangedWhileCollecting = false;
+        GameObject still;
+        still.RefreshDirectXDD(display.BackSurface(), 0, 0);
+        EXPECT_FALSE(ChangedWhileCollecting);
+        star.xpos = 900;
+        star.RefreshDirectXDD(display.BackSurface(), 0, 0);
+        EXPECT_TRUE(ChangedWhileCollecting);
         ActiveDisplay = nullptr;
     }
 }

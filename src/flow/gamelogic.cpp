@@ -91,12 +91,15 @@ void GameLogicLayer::draw() {
     // The three trees say what they draw; the display draws only where that differs from the last frame (a
     // still screen draws nothing) and tells the device where the frame changed.
     m_frame.clear();
+    ChangedWhileCollecting = false;
     m_ptrCurrentScreen->CollectDrawing(m_frame, 0, 0);
     if (toolsShown) m_ptrToolsScreen->CollectDrawing(m_frame, 0, 0);
     if (m_ptrCursorsScreen) m_ptrCursorsScreen->CollectDrawing(m_frame, 0, 0);
     // A frame the same as the last lets the frame timer sleep until the game is told something or another
-    // timer fires: a still screen then costs nothing.
-    if (!ActiveDisplay->Present(ActiveDisplay->Compose(m_frame)) && m_nDrawTimerID != 0)
+    // timer fires: a still screen then costs nothing. An object that moves as it is drawn keeps it awake,
+    // on the picture or off it.
+    if (!ActiveDisplay->Present(ActiveDisplay->Compose(m_frame)) && !ChangedWhileCollecting &&
+        m_nDrawTimerID != 0)
         platform::Timers().Doze(m_nDrawTimerID);
 }
 

@@ -15,6 +15,7 @@
 namespace cb {
 
 Display* ActiveDisplay = nullptr;
+bool ChangedWhileCollecting = false;
 
 namespace {
 
@@ -89,6 +90,7 @@ void GameObject::RefreshDirectXDD(Surface& target, int16_t offsetX, int16_t offs
 
 void GameObject::CollectDrawing(DrawList& list, int16_t offsetX, int16_t offsetY) {
     if (!Visible) return;
+    if (ChangesWhenDrawn()) ChangedWhileCollecting = true;
     if (m_ptrPictureDD && !IsNothing(PictureName) && !PictureName.empty()) {
         const bool windowPath = ActiveDisplay && ActiveDisplay->Path() == DisplayPath::Window;
         const Rect screen{0, 0, kScreenWidth, kScreenHeight};

@@ -14,6 +14,10 @@ class Display;
 // nothing and are never hit).
 extern Display* ActiveDisplay;
 
+// Set when a visible object that changes as it is drawn (a shooting star's drift) was collected into a
+// frame: such a frame is never the last one of a still picture. Whoever collects a frame clears it first.
+extern bool ChangedWhileCollecting;
+
 // When a file was last written, and its size: a file whose stamp changed was written since.
 struct FileStamp {
     int64_t time = 0;
