@@ -108,7 +108,10 @@ TEST_F(VirtualTimerTest, ADozingTimerSleepsUntilAnotherFiresOrANudgeAndKeepsItsB
         std::vector<Fired> expected; // up to 300
     } cases[] = {
         // It fires at 50, dozes; "light" at 200 wakes it. Started first, its tick at 200 counts as passed.
-        {"woken by a later timer", true, false, {{"frame", 50}, {"light", 200}, {"frame", 250}, {"frame", 300}}},
+        {"woken by a later timer",
+         true,
+         false,
+         {{"frame", 50}, {"light", 200}, {"frame", 250}, {"frame", 300}}},
         // Started after "light", its tick at 200 comes after the light's: it fires in the same instant.
         {"woken in the waker's instant",
          false,

@@ -75,7 +75,8 @@ void GameLogicLayer::TurnOn() {
 }
 
 int16_t GameLogicLayer::FrameCount() const {
-    return static_cast<int16_t>((platform::Time().NowMs() - m_musicStartedMs) / kFrameMs % kMusicRestartFrames);
+    return static_cast<int16_t>((platform::Time().NowMs() - m_musicStartedMs) / kFrameMs %
+                                kMusicRestartFrames);
 }
 
 void GameLogicLayer::KillTimers() {

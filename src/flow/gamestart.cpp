@@ -31,8 +31,7 @@ bool Running = false;
 
 // Each handler, and then a nudge of the timers: whatever the game was told may give the dozing frame timer
 // something to draw.
-template <typename... Args>
-std::function<void(Args...)> ThenNudge(std::function<void(Args...)> handle) {
+template <typename... Args> std::function<void(Args...)> ThenNudge(std::function<void(Args...)> handle) {
     if (!handle) return handle;
     return [handle = std::move(handle)](Args... args) {
         handle(args...);

@@ -28,7 +28,8 @@ void VirtualTimers::WakeDozing(uint64_t waker) {
         if (!timer.dozing) continue;
         timer.dozing = false;
         // On its own beat: the first tick not yet passed.
-        if (timer.due < now_) timer.due += (now_ - timer.due + timer.interval - 1) / timer.interval * timer.interval;
+        if (timer.due < now_)
+            timer.due += (now_ - timer.due + timer.interval - 1) / timer.interval * timer.interval;
         if (timer.due == now_ && timer.order < waker) timer.due += timer.interval;
     }
 }
@@ -63,7 +64,8 @@ void VirtualTimers::Advance(int64_t ms) {
         // Whatever a timer did may give a dozing one something to do; one that dozed off in its own callback
         // did nothing.
         auto fired = timers_.find(id);
-        if (fired == timers_.end() || !fired->second.dozing || fired->second.order != order) WakeDozing(order);
+        if (fired == timers_.end() || !fired->second.dozing || fired->second.order != order)
+            WakeDozing(order);
     }
     now_ = target;
 }
