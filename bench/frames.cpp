@@ -1,7 +1,9 @@
 // The demo game's frames, as ratios to a memcpy of one 800 x 600 frame of the same run.
 //
 // demo_screen_drawn_whole: every screen of the demo drawn whole again and again (what the first frame after a
-// screen change draws), the busiest screen reported against memcpy_frame32 and held to 2 memcpys.
+// screen change draws), each frame followed by a memcpy of a frame: a screen's figure is its quickest frame
+// over the quickest of the memcpys beside it, and the busiest screen's is held to 2. Its ratio counter gives
+// the same frame against memcpy_frame32, run before.
 //
 // demo_play_frame: the end-to-end play-through (every screen, the tools, the three subgames and the light
 // board) with the pointer always moving, each frame's drawing timed. The play is played several times over
@@ -32,7 +34,6 @@ using namespace cb;
 
 constexpr int kPlays = 5;
 constexpr int kWholeFramesPerScreen = 100;
-constexpr int kRunsPerScreen = 10;
 constexpr double kMostForTheBusiestFrame = 2.0;
 
 // A memcpy of one frame between buffers that are not in the caches: each copy comes after a walk over more
@@ -64,32 +65,39 @@ void ScreensDrawnWhole(benchmark::State& state) {
         if (!IEquals(entry.value.m_strScreenName, "tools") &&
             !IEquals(entry.value.m_strScreenName, "cursors"))
             screens.push_back(entry.value.m_strScreenName);
-    double busiest = 0;
+    double busiest = 0, busiestSeconds = 0; // the busiest screen's figure, and its quickest frame
     std::string busiestScreen;
+    std::vector<std::byte> from(800 * 600 * 4, std::byte{7}), to(from.size());
     int shown = 0;
     for (auto _ : state) {
         for (const std::string& screen : screens) {
             if (!demo.Show(screen)) continue;
             ++shown;
             const int64_t framesBefore = demo.display.frames;
-            // As every row: the quickest of a few runs' means.
-            double seconds = 1e9;
-            for (int run = 0; run < kRunsPerScreen; ++run) {
-                const double start = bench::ThreadCpuSeconds();
-                for (int i = 0; i < kWholeFramesPerScreen / kRunsPerScreen; ++i) {
-                    TheDisplay->BackSurface(); // forgets what the last frame drew
-                    TheGameLogicLayer->draw();
-                }
-                seconds = std::min(seconds, (bench::ThreadCpuSeconds() - start) /
-                                                (kWholeFramesPerScreen / kRunsPerScreen));
+            // Each frame is followed by a memcpy of a frame; the screen's figure is its quickest frame over
+            // the quickest of those memcpys, so what else the machine does at that moment weighs on both
+            // alike.
+            double seconds = 1e9, copy = 1e9;
+            for (int i = 0; i < kWholeFramesPerScreen; ++i) {
+                TheDisplay->BackSurface(); // forgets what the last frame drew
+                double start = bench::ThreadCpuSeconds();
+                TheGameLogicLayer->draw();
+                seconds = std::min(seconds, bench::ThreadCpuSeconds() - start);
+                start = bench::ThreadCpuSeconds();
+                std::memcpy(to.data(), from.data(), from.size());
+                benchmark::DoNotOptimize(to.data());
+                benchmark::ClobberMemory();
+                copy = std::min(copy, bench::ThreadCpuSeconds() - start);
             }
+            const double ratio = seconds / copy;
             if (!bench::Require(state,
                                 demo.display.frames - framesBefore == kWholeFramesPerScreen &&
                                     demo.display.lastChanged == platform::FrameArea{0, 0, 800, 600},
                                 "every frame of " + screen + " drawn whole"))
                 return;
-            if (seconds > busiest) {
-                busiest = seconds;
+            if (ratio > busiest) {
+                busiest = ratio;
+                busiestSeconds = seconds;
                 busiestScreen = screen;
             }
         }
@@ -98,11 +106,10 @@ void ScreensDrawnWhole(benchmark::State& state) {
                         "every screen of the catalogue shown (" + std::to_string(shown) + " of " +
                             std::to_string(screens.size()) + ")"))
         return;
-    state.SetIterationTime(busiest);
-    const std::string limit =
-        bench::Limit("demo_screen_drawn_whole", bench::RatioTo("memcpy_frame32", busiest),
-                     kMostForTheBusiestFrame, "busiest screen in memcpys");
-    bench::ReportRatio(state, "demo_screen_drawn_whole", busiest, "memcpy_frame32",
+    state.SetIterationTime(busiestSeconds);
+    const std::string limit = bench::Limit("demo_screen_drawn_whole", busiest, kMostForTheBusiestFrame,
+                                           "busiest screen in memcpys beside it");
+    bench::ReportRatio(state, "demo_screen_drawn_whole", busiestSeconds, "memcpy_frame32",
                        "busiest: " + busiestScreen + ", " + std::to_string(screens.size()) + " screens; " +
                            limit);
 }

@@ -256,18 +256,18 @@ TEST_F(Composing, ManySmallChangesAreDrawnInFewRectangles) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Keyed copies by tiles: skipped where all key, copied plainly where free of it, compared where mixed
+// Keyed copies by runs: skipped where all key, copied plainly where free of it, compared where they alternate
 
-// A 150 x 70 picture with a block of key, a solid block, scattered keyed pixels and a row of every other
-// pixel keyed, in the given layout with its key set.
+// A 150 x 70 picture with a block of key, a solid block, scattered keyed pixels, a row of every other pixel
+// keyed and rows holding only a short stretch free of the key, in the given layout with its key set.
 Surface TiledPicture(const platform::PixelMasks& masks) {
     platform::Picture picture{150, 70, std::vector<uint32_t>(150 * 70)};
     uint32_t noise = 7;
     for (int y = 0; y < 70; ++y)
         for (int x = 0; x < 150; ++x) {
             noise = noise * 1103515245u + 12345u;
-            const bool keyed =
-                (x < 40 && y < 30) || (x >= 96 && (noise >> 16) % 9 == 0) || (y == 50 && x % 2 == 0);
+            const bool keyed = (x < 40 && y < 30) || (x >= 96 && (noise >> 16) % 9 == 0) ||
+                               (y == 50 && x % 2 == 0) || (y >= 60 && (x < 33 || x >= 51));
             picture.pixels[static_cast<size_t>(y) * 150 + x] =
                 keyed ? 0xFFC8C8C8u : 0xFF000000u | (noise >> 8 & 0xFFFFFF);
         }
@@ -346,6 +346,50 @@ TEST(KeyedTiles, SolidPartHoldsNoKeyAndIsTheLargestBlockOfWholeTiles) {
     }
     surface.Fill(Rect{150, 50, 151, 51}, *surface.ColorKey());
     EXPECT_EQ(surface.SolidPart(Rect{0, 0, 200, 100}), Rect{}) << "not known after the pixels changed";
+}
+
+TEST(KeyedTiles, APictureHoldingNoKeyIsCopiedPlainlyUntilAKeyPixelIsWritten) {
+    // A backdrop is keyed like every picture; with no pixel of the key it is copied and covers like an
+    // unkeyed one. A pixel of the key written into it afterwards must show what lies below again.
+    auto backdrop = std::make_shared<Surface>(Surface::FromPicture(
+        platform::Picture{800, 600, std::vector<uint32_t>(800 * 600, 0xFF102030u)}, platform::kXrgb8888));
+    backdrop->SetColorKey(backdrop->ToPixel(kTransparentColor));
+    EXPECT_FALSE(backdrop->MayHoldKey());
+    Surface frame(800, 600, platform::kXrgb8888);
+    DrawList list;
+    AddBlit(list, backdrop, 0, 0, Rect{0, 0, 800, 600}, Keying::SourceKey, frame.Bounds(), 1);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(Covers(list[0], frame), frame.Bounds());
+
+    backdrop->Fill(Rect{400, 300, 401, 301}, *backdrop->ColorKey());
+    EXPECT_TRUE(backdrop->MayHoldKey());
+    frame.Fill(frame.Bounds(), frame.ToPixel(Rgb(1, 2, 3)));
+    Draw(list[0], frame, frame.Bounds());
+    EXPECT_EQ(frame.ColorAt(400, 300), Rgb(1, 2, 3)) << "the key pixel lets the frame below show";
+    EXPECT_EQ(frame.ColorAt(401, 300), Rgb(0x10, 0x20, 0x30));
+    backdrop->SetColorKey(backdrop->ColorKey());
+    EXPECT_TRUE(backdrop->MayHoldKey());
+    EXPECT_NE(Covers(list[0], frame), frame.Bounds());
+}
+
+TEST(SurfaceMemory, FramesStartHalfAPageFromPicturesAndCopiesKeepTheirPlace) {
+    // A frame row and a picture row of the same width keep the same distance within a page on every row; half
+    // a page keeps the copies between them clear of 4 KiB aliasing.
+    auto inPage = [](const Surface& s) { return reinterpret_cast<uintptr_t>(s.Row(0)) % PixelMemory::kPage; };
+    const Surface picture(800, 600, platform::kXrgb8888);
+    Surface frame(800, 600, platform::kXrgb8888, Surface::Placement::Frame);
+    EXPECT_EQ(inPage(picture), 0u);
+    EXPECT_EQ(inPage(frame), PixelMemory::kPage / 2);
+    frame.SetPixel(3, 4, 0x123456u);
+    const Surface copy = frame;
+    EXPECT_EQ(inPage(copy), PixelMemory::kPage / 2);
+    EXPECT_EQ(copy.PixelAt(3, 4), 0x123456u);
+    Surface moved = std::move(frame);
+    EXPECT_EQ(inPage(moved), PixelMemory::kPage / 2);
+    EXPECT_EQ(moved.PixelAt(3, 4), 0x123456u);
+    const Surface small(3, 3, platform::kXrgb8888);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(small.Row(0)) % 64, 0u);
+    EXPECT_EQ(small.PixelAt(2, 2), 0u) << "new pixels are black";
 }
 
 // ---------------------------------------------------------------------------------------------

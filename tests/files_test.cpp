@@ -122,6 +122,33 @@ TEST_F(FileLayer, AFolderPutBackInOtherCapitalsIsFoundWithEverythingBelowIt) {
     EXPECT_EQ(Files().Resolve(Game("\\Info\\Global\\Pics\\Sky.bmp")), Game("/Info/Global/Pics/Sky.bmp"));
 }
 
+TEST_F(FileLayer, ALongPlayKeepsNoMoreNamesThanItsBoundAndFindsEveryNameAgain) {
+    // Folders of files, more names in all than the caches keep; asked for in other capitals.
+    constexpr int kFolders = 90, kFiles = 100;
+    static_assert(kFolders * kFiles > platform::FileSystem::kMostKept);
+    for (int f = 0; f < kFolders; ++f)
+        for (int i = 0; i < kFiles; ++i)
+            dir.Write("Info/Rooms/Room" + std::to_string(f) + "/Thing" + std::to_string(i) + ".txt", "x");
+    auto name = [&](int f, int i) {
+        return Game("\\INFO\\rooms\\ROOM" + std::to_string(f) + "\\thing" + std::to_string(i) + ".TXT");
+    };
+    auto real = [&](int f, int i) {
+        return Game("/Info/Rooms/Room" + std::to_string(f) + "/Thing" + std::to_string(i) + ".txt");
+    };
+    size_t most = 0;
+    for (int f = 0; f < kFolders; ++f)
+        for (int i = 0; i < kFiles; ++i) {
+            ASSERT_EQ(Files().Resolve(name(f, i)), real(f, i));
+            most = std::max(most, Files().Kept());
+        }
+    EXPECT_LE(most, platform::FileSystem::kMostKept);
+    // The first folder's names, forgotten long ago, are found again; a file written there is read back.
+    EXPECT_EQ(Files().Resolve(name(0, 7)), real(0, 7));
+    ASSERT_TRUE(Files().WriteAllBytes(name(0, 8), "written"));
+    EXPECT_EQ(Files().ReadAllBytes(name(0, 8)), "written");
+    EXPECT_EQ(FolderNames("Info/Rooms/Room0").size(), static_cast<size_t>(kFiles));
+}
+
 TEST_F(FileLayer, ResolvesANewFileIntoTheRealFolders) {
     EXPECT_EQ(Files().ResolveForWrite(Game("\\INFO\\screens\\hall1\\New.txt")),
               Game("/Info/Screens/Hall1/New.txt"));

@@ -95,7 +95,8 @@ void DrawAll(const DrawList& list, Surface& target) {
 Rect Covers(const DrawCommand& command, const Surface& target) {
     if (!command.picture || command.picture->Masks() != target.Masks()) return {};
     // A fill is drawn only when its pixel is not the key, and a plain copy draws every pixel.
-    if (command.fill || command.keying == Keying::Opaque || !command.picture->ColorKey()) return command.area;
+    if (command.fill || command.keying == Keying::Opaque || !command.picture->MayHoldKey())
+        return command.area;
     const Rect solid = command.picture->SolidPart(command.source);
     const int dx = command.x - command.source.left, dy = command.y - command.source.top;
     return Intersect(Rect{solid.left + dx, solid.top + dy, solid.right + dx, solid.bottom + dy},

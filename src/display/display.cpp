@@ -11,7 +11,7 @@ using platform::kFrameHeight;
 using platform::kFrameWidth;
 
 void Display::CreateBackSurface(const platform::PixelMasks& masks) {
-    back_ = Surface(kFrameWidth, kFrameHeight, masks);
+    back_ = Surface(kFrameWidth, kFrameHeight, masks, Surface::Placement::Frame);
     composer_.Forget();
     scales_ = ReadPixelFormat(back_.Masks());
 }

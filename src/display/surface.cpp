@@ -2,7 +2,9 @@
 #include "display/surface.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace cb {
 
@@ -61,12 +63,14 @@ void CopyRect(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, 
                     KeyedRow(to, from, width, k);
                     continue;
                 }
-                // Runs of tiles alike: all key skipped, free of it copied, mixed compared.
-                // A figure's frame in a wide sheet starts far into the row: its first run is looked up.
+                // Runs of pixels alike: the key's skipped, the others' copied, short alternations compared.
+                // A figure's frame in a wide sheet starts far into the row: the run at its tile is looked up.
                 const Surface::TileRun* run = runs.runs + runs.rows[sy + row] +
                                               runs.runOfTile[static_cast<size_t>(sy + row) * tilesPerRow +
                                                              static_cast<size_t>(sx) / kTile];
                 const Surface::TileRun* last = runs.runs + runs.rows[sy + row + 1];
+                while (run != last && run->end <= sx)
+                    ++run;
                 for (; run != last && run->begin < sx + width; ++run) {
                     const int begin = std::max(run->begin, sx), end = std::min(run->end, sx + width);
                     if (run->kind == Surface::KeyTile::NoKey)
@@ -78,6 +82,12 @@ void CopyRect(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, 
             }
             return;
         }
+    }
+    // Whole rows of surfaces as wide as each other lie end to end: one copy.
+    if (static_cast<size_t>(width) * sizeof(Pixel) == dst.Pitch() && dst.Pitch() == src.Pitch()) {
+        std::memcpy(RowAt<Pixel>(dst, 0, dy), RowAt<Pixel>(src, 0, sy),
+                    dst.Pitch() * static_cast<size_t>(height));
+        return;
     }
     for (int row = 0; row < height; ++row)
         std::memcpy(RowAt<Pixel>(dst, dx, dy + row), RowAt<Pixel>(src, sx, sy + row),
@@ -91,12 +101,49 @@ Rect Intersect(const Rect& a, const Rect& b) {
                 std::min(a.bottom, b.bottom)};
 }
 
-Surface::Surface(int width, int height, const platform::PixelMasks& masks)
+PixelMemory::PixelMemory(size_t bytes, size_t pageOffset) : size_(bytes) {
+    if (bytes == 0) return;
+    constexpr size_t kLine = 64;
+    const bool paged = bytes >= kPage;
+    offset_ = paged ? pageOffset % kPage / kLine * kLine : 0;
+    const size_t alignment = paged ? kPage : kLine;
+    const size_t whole = (offset_ + bytes + alignment - 1) / alignment * alignment;
+    block_.reset(static_cast<std::byte*>(std::aligned_alloc(alignment, whole)));
+    if (!block_) throw std::bad_alloc();
+    data_ = block_.get() + offset_;
+    std::memset(data_, 0, bytes);
+}
+
+PixelMemory::PixelMemory(const PixelMemory& other) : PixelMemory(other.size_, other.offset_) {
+    if (size_ != 0) std::memcpy(data_, other.data_, size_);
+}
+
+PixelMemory& PixelMemory::operator=(const PixelMemory& other) {
+    if (this != &other) *this = PixelMemory(other);
+    return *this;
+}
+
+PixelMemory::PixelMemory(PixelMemory&& other) noexcept
+    : block_(std::move(other.block_)), data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)), offset_(std::exchange(other.offset_, 0)) {}
+
+PixelMemory& PixelMemory::operator=(PixelMemory&& other) noexcept {
+    block_ = std::move(other.block_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    offset_ = std::exchange(other.offset_, 0);
+    return *this;
+}
+
+void PixelMemory::Free::operator()(std::byte* block) const noexcept { std::free(block); }
+
+Surface::Surface(int width, int height, const platform::PixelMasks& masks, Placement placement)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), masks_(masks),
       scales_(ReadPixelFormat(masks)) {
     if (masks_.bitsPerPixel != 16) masks_.bitsPerPixel = 32;
     pitch_ = static_cast<size_t>(width_) * static_cast<size_t>(BytesPerPixel());
-    pixels_.assign(pitch_ * static_cast<size_t>(height_), std::byte{0});
+    pixels_ = PixelMemory(pitch_ * static_cast<size_t>(height_),
+                          placement == Placement::Frame ? PixelMemory::kPage / 2 : 0);
 }
 
 namespace {
@@ -118,6 +165,48 @@ void FindKeyTiles(const Surface& surface, Pixel key, std::vector<Surface::KeyTil
         }
     }
 }
+// Each row's runs of pixels alike, to the pixel: the key's (skipped) and the others' (copied); where they
+// alternate in runs shorter than kShortestRun, one run compared pixel by pixel, which costs less than a copy
+// call for every few pixels.
+constexpr int kShortestRun = 16;
+
+template <typename Pixel>
+void FindKeyRuns(const Surface& surface, Pixel key, std::vector<Surface::TileRun>& runs,
+                 std::vector<uint32_t>& rows, std::vector<uint32_t>& runOfTile) {
+    const int width = surface.Width(), height = surface.Height();
+    const size_t perRow = surface.TilesPerRow();
+    runs.clear();
+    rows.assign(static_cast<size_t>(height) + 1, 0);
+    runOfTile.assign(perRow * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        const Pixel* row = RowAt<Pixel>(surface, 0, y);
+        const size_t rowStart = runs.size();
+        rows[static_cast<size_t>(y)] = static_cast<uint32_t>(rowStart);
+        for (int x = 0; x < width;) {
+            const bool isKey = row[x] == key;
+            int end = x + 1;
+            while (end < width && (row[end] == key) == isKey)
+                ++end;
+            const Surface::KeyTile kind = end - x < kShortestRun ? Surface::KeyTile::Mixed
+                                          : isKey                ? Surface::KeyTile::AllKey
+                                                                 : Surface::KeyTile::NoKey;
+            if (runs.size() > rowStart && runs.back().kind == kind)
+                runs.back().end = end;
+            else
+                runs.push_back(Surface::TileRun{x, end, kind});
+            x = end;
+        }
+        // Each tile's first pixel, found in the row's runs.
+        size_t run = rowStart;
+        for (size_t t = 0; t < perRow; ++t) {
+            const int first = static_cast<int>(t) * Surface::kKeyTile;
+            while (runs[run].end <= first)
+                ++run;
+            runOfTile[static_cast<size_t>(y) * perRow + t] = static_cast<uint32_t>(run - rowStart);
+        }
+    }
+    rows.back() = static_cast<uint32_t>(runs.size());
+}
 } // namespace
 
 void Surface::SetColorKey(std::optional<uint32_t> key) {
@@ -131,25 +220,12 @@ void Surface::SetColorKey(std::optional<uint32_t> key) {
     } else {
         FindKeyTiles<uint32_t>(self, *key, keyTiles_);
     }
+    mayHoldKey_ = std::any_of(keyTiles_.begin(), keyTiles_.end(), [](KeyTile t) { return t != KeyTile::NoKey; });
     if (keyTiles_.empty()) return;
-    const size_t perRow = TilesPerRow();
-    tileRunRows_.assign(static_cast<size_t>(height_) + 1, 0);
-    runOfTile_.assign(keyTiles_.size(), 0);
-    for (int y = 0; y < height_; ++y) {
-        const size_t rowStart = tileRuns_.size();
-        tileRunRows_[static_cast<size_t>(y)] = static_cast<uint32_t>(rowStart);
-        const KeyTile* tiles = KeyTiles(y);
-        for (size_t t = 0; t < perRow; ++t) {
-            const int begin = static_cast<int>(t) * kKeyTile, end = std::min(width_, begin + kKeyTile);
-            if (t > 0 && tileRuns_.back().kind == tiles[t])
-                tileRuns_.back().end = end;
-            else
-                tileRuns_.push_back(TileRun{begin, end, tiles[t]});
-            runOfTile_[static_cast<size_t>(y) * perRow + t] =
-                static_cast<uint32_t>(tileRuns_.size() - 1 - rowStart);
-        }
-    }
-    tileRunRows_.back() = static_cast<uint32_t>(tileRuns_.size());
+    if (BytesPerPixel() == 2)
+        FindKeyRuns<uint16_t>(self, static_cast<uint16_t>(*key), tileRuns_, tileRunRows_, runOfTile_);
+    else
+        FindKeyRuns<uint32_t>(self, *key, tileRuns_, tileRunRows_, runOfTile_);
 }
 
 Rect Surface::SolidPart(const Rect& part) const {
@@ -283,7 +359,7 @@ Rect Blit(Surface& dst, int x, int y, const Surface& src, const Rect& srcRect, K
     const int sx = s.left + static_cast<int>(l - left);
     const int sy = s.top + static_cast<int>(t - top);
 
-    const bool keyed = keying == Keying::SourceKey && src.ColorKey().has_value();
+    const bool keyed = keying == Keying::SourceKey && src.MayHoldKey();
     const uint32_t key = keyed ? *src.ColorKey() : 0;
     if (&dst == &src) {
         // Drawing a surface onto itself: go through a copy so overlapping rows read the old pixels.

@@ -34,11 +34,45 @@ struct Rect {
 // The part two rectangles share (empty when none).
 Rect Intersect(const Rect& a, const Rect& b);
 
+// Pixel memory, zeroed, starting at a chosen place in a 4 KiB page. A copy whose source rows start a little
+// before its destination rows within the page runs at half speed or worse (the processor takes the loads for
+// reloads of the stores just made: 4 KiB aliasing), and a frame and a picture as wide as it keep the same
+// distance on every row; where each starts is chosen so that distance is half a page.
+class PixelMemory {
+public:
+    static constexpr size_t kPage = 4096;
+    PixelMemory() = default;
+    // Memory smaller than a page starts on a cache line and ignores pageOffset.
+    PixelMemory(size_t bytes, size_t pageOffset);
+    PixelMemory(const PixelMemory& other);
+    PixelMemory& operator=(const PixelMemory& other);
+    PixelMemory(PixelMemory&& other) noexcept;
+    PixelMemory& operator=(PixelMemory&& other) noexcept;
+    ~PixelMemory() = default;
+
+    std::byte* data() { return data_; }
+    const std::byte* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    struct Free {
+        void operator()(std::byte* block) const noexcept;
+    };
+    std::unique_ptr<std::byte, Free> block_;
+    std::byte* data_ = nullptr;
+    size_t size_ = 0;
+    size_t offset_ = 0;
+};
+
 class Surface {
 public:
+    // Pictures start on a page; the frames they are drawn onto half a page further (see PixelMemory).
+    enum class Placement { Picture, Frame };
+
     Surface() = default;
     // A surface of width x height in the given layout, every pixel 0 (black).
-    Surface(int width, int height, const platform::PixelMasks& masks);
+    Surface(int width, int height, const platform::PixelMasks& masks,
+            Placement placement = Placement::Picture);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -67,10 +101,13 @@ public:
 
     // The source colour key: blits that ask for it skip source pixels of this value.
     const std::optional<uint32_t>& ColorKey() const { return colorKey_; }
-    // Sets the key and notes where it lies, tile by tile of each row, so a keyed blit skips what is all key
-    // (the margins around a figure), copies plainly what holds none (a backdrop, the inside of a figure) and
-    // compares pixel by pixel only where both meet.
+    // Sets the key and notes where it lies, in runs of each row, so a keyed blit skips what is all key (the
+    // margins around a figure), copies plainly what holds none (a backdrop, the inside of a figure) and
+    // compares pixel by pixel only where both alternate closely.
     void SetColorKey(std::optional<uint32_t> key);
+    // Whether a keyed blit may skip any pixel: a key is set and some pixel may equal it (a backdrop keyed
+    // like every picture but holding no pixel of the key is copied and covers like an unkeyed one).
+    bool MayHoldKey() const { return colorKey_.has_value() && mayHoldKey_; }
 
     // Each row is cut into tiles of kKeyTile pixels (the last one shorter), each all key, free of it, or
     // mixed.
@@ -82,8 +119,9 @@ public:
         return keyTiles_.empty() ? nullptr : keyTiles_.data() + static_cast<size_t>(y) * TilesPerRow();
     }
     size_t TilesPerRow() const { return (static_cast<size_t>(width_) + kKeyTile - 1) / kKeyTile; }
-    // Neighbouring tiles alike, joined: row y's runs, left to right and end to end, are runs[rows[y]] up to
-    // runs[rows[y + 1]] (runs is nullptr when the tiles are not known).
+    // Row y's runs of pixels, left to right and end to end: runs[rows[y]] up to runs[rows[y + 1]] (runs is
+    // nullptr when the tiles are not known). AllKey: all the key; NoKey: none of it; Mixed: pixels
+    // alternating in short stretches.
     struct TileRun {
         int begin = 0; // pixels
         int end = 0;
@@ -114,8 +152,10 @@ private:
     platform::PixelMasks masks_;
     PixelFormatScales scales_;
     std::optional<uint32_t> colorKey_;
-    std::vector<std::byte> pixels_;
+    bool mayHoldKey_ = true; // false only when the tiles found no pixel of the key
+    PixelMemory pixels_;
     void ForgetKeyTiles() {
+        mayHoldKey_ = true;
         keyTiles_.clear();
         tileRuns_.clear();
         tileRunRows_.clear();

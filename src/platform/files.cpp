@@ -460,6 +460,10 @@ void FileSystem::UseGameFolder(const std::string& programFolder, const std::stri
     programFolder_ = AsciiToLower(NormalizePath(programFolder));
     userFolder_ = userFolder.empty() ? std::string() : NormalizePath(userFolder);
     writableFolder_ = userFolder_.empty() ? NormalizePath(programFolder) : userFolder_;
+    ForgetAll();
+}
+
+void FileSystem::ForgetAll() {
     resolved_.clear();
     keysOf_.clear();
     knownInside_.clear();
@@ -471,6 +475,7 @@ std::optional<std::string> FileSystem::Resolve(std::string_view path) {
     if (normalized.empty()) return std::nullopt;
     std::string key = AsciiToLower(normalized);
     if (auto hit = resolved_.find(key); hit != resolved_.end()) return hit->second;
+    if (Kept() >= kMostKept) ForgetAll();
     auto real = Walk(normalized, true);
     if (real) Remember(std::move(key), *real);
     return real;

@@ -124,6 +124,13 @@ public:
     // Waits until every write handed over is on disk; false when any of them failed since the last call.
     bool FinishBackgroundWrites();
 
+    // Past this many names and folders kept, the caches start again: a long play's lookups then cost what a
+    // short one's do (the tables stay small enough for the processor's caches), and the names the next screen
+    // asks for are resolved again once. Well above what one screen asks for.
+    static constexpr size_t kMostKept = 8192;
+    // How many names and folders the caches hold.
+    size_t Kept() const { return resolved_.size() + listings_.size(); }
+
 private:
     // A path of a file the game writes, moved into the per-user folder when the program folder is read-only.
     std::string MapWritable(std::string_view path) const;
@@ -143,6 +150,8 @@ private:
 
     // Keeps a resolved name, indexed so that Touched finds it from its real path.
     void Remember(std::string key, const std::string& real);
+    // Forgets every name resolved and every folder listed.
+    void ForgetAll();
     // Forgets every name resolved to realPath or to a path below it.
     void Forget(const std::string& realPath);
 
