@@ -1,9 +1,10 @@
 // The demo game's frames, as ratios to a memcpy of one 800 x 600 frame of the same run.
 //
 // demo_screen_drawn_whole: every screen of the demo drawn whole again and again (what the first frame after a
-// screen change draws), each frame followed by a memcpy of a frame: a screen's figure is its quickest frame
-// over the quickest of the memcpys beside it, and the busiest screen's is held to 2. Its ratio counter gives
-// the same frame against memcpy_frame32, run before.
+// screen change draws), in rounds over all the screens so each screen's frames are spread over the run, each
+// frame followed by a memcpy of a frame: a screen's figure is its quickest frame over the quickest of the
+// memcpys beside it, and the busiest screen's is held to 2. Its ratio counter gives the same frame against
+// memcpy_frame32, run before.
 //
 // demo_play_frame: the end-to-end play-through (every screen, the tools, the three subgames and the light
 // board) with the pointer always moving, each frame's drawing timed. The play is played several times over
@@ -34,6 +35,7 @@ using namespace cb;
 
 constexpr int kPlays = 5;
 constexpr int kWholeFramesPerScreen = 100;
+constexpr int kRounds = 10;
 constexpr double kMostForTheBusiestFrame = 2.0;
 
 // A memcpy of one frame between buffers that are not in the caches: each copy comes after a walk over more
@@ -55,7 +57,8 @@ void MemcpyFrameCold(benchmark::State& state) {
     bench::ReportRatio(state, clock, "memcpy_frame32");
 }
 
-// Every screen of the demo drawn whole, kWholeFramesPerScreen times each; the busiest screen's frame.
+// Every screen of the demo drawn whole, kWholeFramesPerScreen times each in kRounds rounds over every screen,
+// so each screen's frames are spread over the whole run; the busiest screen's figure.
 void ScreensDrawnWhole(benchmark::State& state) {
     bench::RunningDemo demo;
     if (!bench::Require(state, demo.problem.empty(), demo.problem)) return;
@@ -65,52 +68,48 @@ void ScreensDrawnWhole(benchmark::State& state) {
         if (!IEquals(entry.value.m_strScreenName, "tools") &&
             !IEquals(entry.value.m_strScreenName, "cursors"))
             screens.push_back(entry.value.m_strScreenName);
-    double busiest = 0, busiestSeconds = 0; // the busiest screen's figure, and its quickest frame
-    std::string busiestScreen;
+    // Each frame is followed by a memcpy of a frame; a screen's figure is its quickest frame over the
+    // quickest of the memcpys beside its frames, so what else the machine does at a moment weighs on both
+    // alike.
+    std::vector<double> quickest(screens.size(), 1e9), copy(screens.size(), 1e9);
     std::vector<std::byte> from(800 * 600 * 4, std::byte{7}), to(from.size());
     int shown = 0;
     for (auto _ : state) {
-        for (const std::string& screen : screens) {
-            if (!demo.Show(screen)) continue;
-            ++shown;
-            const int64_t framesBefore = demo.display.frames;
-            // Each frame is followed by a memcpy of a frame; the screen's figure is its quickest frame over
-            // the quickest of those memcpys, so what else the machine does at that moment weighs on both
-            // alike.
-            double seconds = 1e9, copy = 1e9;
-            for (int i = 0; i < kWholeFramesPerScreen; ++i) {
-                TheDisplay->BackSurface(); // forgets what the last frame drew
-                double start = bench::ThreadCpuSeconds();
-                TheGameLogicLayer->draw();
-                seconds = std::min(seconds, bench::ThreadCpuSeconds() - start);
-                start = bench::ThreadCpuSeconds();
-                std::memcpy(to.data(), from.data(), from.size());
-                benchmark::DoNotOptimize(to.data());
-                benchmark::ClobberMemory();
-                copy = std::min(copy, bench::ThreadCpuSeconds() - start);
+        for (int round = 0; round < kRounds; ++round)
+            for (size_t s = 0; s < screens.size(); ++s) {
+                if (!demo.Show(screens[s])) continue;
+                ++shown;
+                const int64_t framesBefore = demo.display.frames;
+                for (int i = 0; i < kWholeFramesPerScreen / kRounds; ++i) {
+                    TheDisplay->BackSurface(); // forgets what the last frame drew
+                    double start = bench::ThreadCpuSeconds();
+                    TheGameLogicLayer->draw();
+                    quickest[s] = std::min(quickest[s], bench::ThreadCpuSeconds() - start);
+                    start = bench::ThreadCpuSeconds();
+                    std::memcpy(to.data(), from.data(), from.size());
+                    benchmark::DoNotOptimize(to.data());
+                    benchmark::ClobberMemory();
+                    copy[s] = std::min(copy[s], bench::ThreadCpuSeconds() - start);
+                }
+                if (!bench::Require(state,
+                                    demo.display.frames - framesBefore == kWholeFramesPerScreen / kRounds &&
+                                        demo.display.lastChanged == platform::FrameArea{0, 0, 800, 600},
+                                    "every frame of " + screens[s] + " drawn whole"))
+                    return;
             }
-            const double ratio = seconds / copy;
-            if (!bench::Require(state,
-                                demo.display.frames - framesBefore == kWholeFramesPerScreen &&
-                                    demo.display.lastChanged == platform::FrameArea{0, 0, 800, 600},
-                                "every frame of " + screen + " drawn whole"))
-                return;
-            if (ratio > busiest) {
-                busiest = ratio;
-                busiestSeconds = seconds;
-                busiestScreen = screen;
-            }
-        }
     }
-    if (!bench::Require(state, !screens.empty() && shown == static_cast<int>(screens.size()),
+    if (!bench::Require(state, !screens.empty() && shown == kRounds * static_cast<int>(screens.size()),
                         "every screen of the catalogue shown (" + std::to_string(shown) + " of " +
-                            std::to_string(screens.size()) + ")"))
+                            std::to_string(kRounds * screens.size()) + ")"))
         return;
-    state.SetIterationTime(busiestSeconds);
-    const std::string limit = bench::Limit("demo_screen_drawn_whole", busiest, kMostForTheBusiestFrame,
-                                           "busiest screen in memcpys beside it");
-    bench::ReportRatio(state, "demo_screen_drawn_whole", busiestSeconds, "memcpy_frame32",
-                       "busiest: " + busiestScreen + ", " + std::to_string(screens.size()) + " screens; " +
+    size_t busiest = 0;
+    for (size_t s = 0; s < screens.size(); ++s)
+        if (quickest[s] / copy[s] > quickest[busiest] / copy[busiest]) busiest = s;
+    state.SetIterationTime(quickest[busiest]);
+    const std::string limit = bench::Limit("demo_screen_drawn_whole", quickest[busiest] / copy[busiest],
+                                           kMostForTheBusiestFrame, "busiest screen in memcpys beside it");
+    bench::ReportRatio(state, "demo_screen_drawn_whole", quickest[busiest], "memcpy_frame32",
+                       "busiest: " + screens[busiest] + ", " + std::to_string(screens.size()) + " screens; " +
                            limit);
 }
 
