@@ -147,37 +147,24 @@ Surface::Surface(int width, int height, const platform::PixelMasks& masks, Place
 }
 
 namespace {
-template <typename Pixel>
-void FindKeyTiles(const Surface& surface, Pixel key, std::vector<Surface::KeyTile>& tiles) {
-    const size_t perRow = surface.TilesPerRow();
-    tiles.assign(perRow * static_cast<size_t>(surface.Height()), Surface::KeyTile::Mixed);
-    for (int y = 0; y < surface.Height(); ++y) {
-        const Pixel* row = RowAt<Pixel>(surface, 0, y);
-        for (size_t t = 0; t < perRow; ++t) {
-            const int begin = static_cast<int>(t) * Surface::kKeyTile;
-            const int end = std::min(surface.Width(), begin + Surface::kKeyTile);
-            int keyed = 0;
-            for (int x = begin; x < end; ++x)
-                keyed += row[x] == key;
-            tiles[static_cast<size_t>(y) * perRow + t] = keyed == 0             ? Surface::KeyTile::NoKey
-                                                         : keyed == end - begin ? Surface::KeyTile::AllKey
-                                                                                : Surface::KeyTile::Mixed;
-        }
-    }
-}
 // Each row's runs of pixels alike, to the pixel: the key's (skipped) and the others' (copied); where they
 // alternate in runs shorter than kShortestRun, one run compared pixel by pixel, which costs less than a copy
 // call for every few pixels.
 constexpr int kShortestRun = 16;
 
+// The tiles follow from the runs: a tile inside one run is of its kind; a tile across runs holds pixels of
+// both kinds, as neighbouring runs never alternate in the same way (a short run at a row's end may be told
+// mixed when it is not, which only costs a compare).
 template <typename Pixel>
 void FindKeyRuns(const Surface& surface, Pixel key, std::vector<Surface::TileRun>& runs,
-                 std::vector<uint32_t>& rows, std::vector<uint32_t>& runOfTile) {
+                 std::vector<uint32_t>& rows, std::vector<uint32_t>& runOfTile,
+                 std::vector<Surface::KeyTile>& tiles) {
     const int width = surface.Width(), height = surface.Height();
     const size_t perRow = surface.TilesPerRow();
     runs.clear();
     rows.assign(static_cast<size_t>(height) + 1, 0);
     runOfTile.assign(perRow * static_cast<size_t>(height), 0);
+    tiles.assign(perRow * static_cast<size_t>(height), Surface::KeyTile::Mixed);
     for (int y = 0; y < height; ++y) {
         const Pixel* row = RowAt<Pixel>(surface, 0, y);
         const size_t rowStart = runs.size();
@@ -202,7 +189,9 @@ void FindKeyRuns(const Surface& surface, Pixel key, std::vector<Surface::TileRun
             const int first = static_cast<int>(t) * Surface::kKeyTile;
             while (runs[run].end <= first)
                 ++run;
-            runOfTile[static_cast<size_t>(y) * perRow + t] = static_cast<uint32_t>(run - rowStart);
+            const size_t at = static_cast<size_t>(y) * perRow + t;
+            runOfTile[at] = static_cast<uint32_t>(run - rowStart);
+            if (runs[run].end >= std::min(width, first + Surface::kKeyTile)) tiles[at] = runs[run].kind;
         }
     }
     rows.back() = static_cast<uint32_t>(runs.size());
@@ -216,16 +205,14 @@ void Surface::SetColorKey(std::optional<uint32_t> key) {
     const Surface& self = *this; // reads the rows without forgetting what is found
     if (BytesPerPixel() == 2) {
         // A key wider than the pixel never matches: a keyed blit copies plainly without asking.
-        if (*key <= 0xFFFFu) FindKeyTiles<uint16_t>(self, static_cast<uint16_t>(*key), keyTiles_);
+        if (*key <= 0xFFFFu)
+            FindKeyRuns<uint16_t>(self, static_cast<uint16_t>(*key), tileRuns_, tileRunRows_, runOfTile_,
+                                  keyTiles_);
     } else {
-        FindKeyTiles<uint32_t>(self, *key, keyTiles_);
+        FindKeyRuns<uint32_t>(self, *key, tileRuns_, tileRunRows_, runOfTile_, keyTiles_);
     }
-    mayHoldKey_ = std::any_of(keyTiles_.begin(), keyTiles_.end(), [](KeyTile t) { return t != KeyTile::NoKey; });
-    if (keyTiles_.empty()) return;
-    if (BytesPerPixel() == 2)
-        FindKeyRuns<uint16_t>(self, static_cast<uint16_t>(*key), tileRuns_, tileRunRows_, runOfTile_);
-    else
-        FindKeyRuns<uint32_t>(self, *key, tileRuns_, tileRunRows_, runOfTile_);
+    mayHoldKey_ = std::any_of(tileRuns_.begin(), tileRuns_.end(),
+                              [](const TileRun& run) { return run.kind != KeyTile::NoKey; });
 }
 
 Rect Surface::SolidPart(const Rect& part) const {
