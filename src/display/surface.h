@@ -52,7 +52,6 @@ public:
 
     std::byte* data() { return data_; }
     const std::byte* data() const { return data_; }
-    size_t size() const { return size_; }
 
 private:
     struct Free {
