@@ -261,14 +261,15 @@ TEST_F(Composing, ManySmallChangesAreDrawnInFewRectangles) {
 // A 150 x 70 picture with a block of key, a solid block, scattered keyed pixels, a row of every other pixel
 // keyed and rows holding only a short stretch free of the key, in the given layout with its key set.
 Surface TiledPicture(const platform::PixelMasks& masks) {
-    platform::Picture picture{150, 70, std::vector<uint32_t>(150 * 70)};
+    constexpr int kWidth = 300, kHeight = 70;
+    platform::Picture picture{kWidth, kHeight, std::vector<uint32_t>(kWidth * kHeight)};
     uint32_t noise = 7;
-    for (int y = 0; y < 70; ++y)
-        for (int x = 0; x < 150; ++x) {
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
             noise = noise * 1103515245u + 12345u;
-            const bool keyed = (x < 40 && y < 30) || (x >= 96 && (noise >> 16) % 9 == 0) ||
-                               (y == 50 && x % 2 == 0) || (y >= 60 && (x < 33 || x >= 51));
-            picture.pixels[static_cast<size_t>(y) * 150 + x] =
+            const bool keyed = (x < 40 && y < 30) || (x >= 96 && x < 200 && (noise >> 16) % 9 == 0) ||
+                               (y == 50 && x % 2 == 0) || (y >= 60 && (x < 33 || (x >= 51 && x < 230)));
+            picture.pixels[static_cast<size_t>(y) * kWidth + x] =
                 keyed ? 0xFFC8C8C8u : 0xFF000000u | (noise >> 8 & 0xFFFFFF);
         }
     Surface surface = Surface::FromPicture(picture, masks);
@@ -293,22 +294,26 @@ TEST_P(KeyedTiles, CopyWhatComparingEveryPixelCopies) {
     ASSERT_NE(picture.KeyTileRuns().runs, nullptr);
     auto check = [&](const char* when) {
         uint32_t noise = 99;
-        for (int round = 0; round < 200; ++round) {
+        int narrow = 0, wide = 0; // copies compared whole, and walked run by run
+        for (int round = 0; round < 300; ++round) {
             auto next = [&](int n) {
                 noise = noise * 1103515245u + 12345u;
                 return static_cast<int>((noise >> 16) % static_cast<uint32_t>(n));
             };
-            const Rect part{next(150) - 10, next(70) - 5, 0, 0};
-            const Rect source{part.left, part.top, part.left + next(170), part.top + next(80)};
-            const int x = next(240) - 40, y = next(160) - 40;
-            Surface fast(200, 120, GetParam()), slow(200, 120, GetParam());
+            const Rect part{next(300) - 10, next(70) - 5, 0, 0};
+            const Rect source{part.left, part.top, part.left + next(320), part.top + next(80)};
+            const int x = next(400) - 40, y = next(160) - 40;
+            Surface fast(360, 120, GetParam()), slow(360, 120, GetParam());
             fast.Fill(fast.Bounds(), fast.ToPixel(Rgb(1, 2, 3)));
             slow.Fill(slow.Bounds(), slow.ToPixel(Rgb(1, 2, 3)));
-            Blit(fast, x, y, picture, source, Keying::SourceKey);
+            const Rect drawn = Blit(fast, x, y, picture, source, Keying::SourceKey);
             const Rect on = Intersect(source, picture.Bounds());
             KeyedByHand(slow, x + on.left - source.left, y + on.top - source.top, picture, on);
             ASSERT_EQ(FirstDifference(fast, slow), "") << when << ", round " << round;
+            if (!drawn.IsEmpty()) ++(drawn.Width() > Surface::kComparedWhole ? wide : narrow);
         }
+        EXPECT_GT(narrow, 20) << when;
+        EXPECT_GT(wide, 20) << when;
     };
     check("tiles as found with the key");
     // Pixels written after the key was set: the tiles found then no longer tell.

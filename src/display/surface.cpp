@@ -37,6 +37,22 @@ CB_ROW_CLONES void KeyedRow(uint16_t* dst, const uint16_t* src, int count, uint1
     KeyedRowLoop(dst, src, count, key);
 }
 
+// Every row of a rectangle compared whole, in one call: pitches in pixels.
+template <typename Pixel>
+inline void KeyedRectLoop(Pixel* __restrict dst, size_t dstPitch, const Pixel* __restrict src,
+                          size_t srcPitch, int width, int height, Pixel key) {
+    for (int row = 0; row < height; ++row, dst += dstPitch, src += srcPitch)
+        KeyedRowLoop(dst, src, width, key);
+}
+CB_ROW_CLONES void KeyedRect(uint32_t* dst, size_t dstPitch, const uint32_t* src, size_t srcPitch, int width,
+                             int height, uint32_t key) {
+    KeyedRectLoop(dst, dstPitch, src, srcPitch, width, height, key);
+}
+CB_ROW_CLONES void KeyedRect(uint16_t* dst, size_t dstPitch, const uint16_t* src, size_t srcPitch, int width,
+                             int height, uint16_t key) {
+    KeyedRectLoop(dst, dstPitch, src, srcPitch, width, height, key);
+}
+
 template <typename Pixel> void FillRow(Pixel* dst, int count, Pixel value) { std::fill_n(dst, count, value); }
 
 template <typename Pixel> Pixel* RowAt(Surface& surface, int x, int y) {
@@ -54,15 +70,16 @@ void CopyRect(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, 
         // A key wider than the pixel can never match: copy opaquely.
         if (static_cast<uint32_t>(k) == key) {
             const Surface::TileRuns runs = src.KeyTileRuns();
+            if (!runs.runs || width <= Surface::kComparedWhole) {
+                KeyedRect(RowAt<Pixel>(dst, dx, dy), dst.Pitch() / sizeof(Pixel), RowAt<Pixel>(src, sx, sy),
+                          src.Pitch() / sizeof(Pixel), width, height, k);
+                return;
+            }
             const size_t tilesPerRow = src.TilesPerRow();
             constexpr size_t kTile = Surface::kKeyTile;
             for (int row = 0; row < height; ++row) {
                 Pixel* to = RowAt<Pixel>(dst, dx, dy + row);
                 const Pixel* from = RowAt<Pixel>(src, sx, sy + row);
-                if (!runs.runs) {
-                    KeyedRow(to, from, width, k);
-                    continue;
-                }
                 // Runs of pixels alike: the key's skipped, the others' copied, short alternations compared.
                 // A figure's frame in a wide sheet starts far into the row: the run at its tile is looked up.
                 const Surface::TileRun* run = runs.runs + runs.rows[sy + row] +

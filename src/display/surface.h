@@ -100,13 +100,17 @@ public:
 
     // The source colour key: blits that ask for it skip source pixels of this value.
     const std::optional<uint32_t>& ColorKey() const { return colorKey_; }
-    // Sets the key and notes where it lies, in runs of each row, so a keyed blit skips what is all key (the
-    // margins around a figure), copies plainly what holds none (a backdrop, the inside of a figure) and
+    // Sets the key and notes where it lies, in runs of each row, so a wide keyed blit skips what is all key
+    // (the margins around a figure), copies plainly what holds none (a backdrop, the inside of a figure) and
     // compares pixel by pixel only where both alternate closely.
     void SetColorKey(std::optional<uint32_t> key);
     // Whether a keyed blit may skip any pixel: a key is set and some pixel may equal it (a backdrop keyed
     // like every picture but holding no pixel of the key is copied and covers like an unkeyed one).
     bool MayHoldKey() const { return colorKey_.has_value() && mayHoldKey_; }
+
+    // A keyed copy at most this many pixels wide compares every pixel of its rows in one pass over the
+    // rectangle: for a small figure, walking its runs costs more in calls than the pixels it leaves alone.
+    static constexpr int kComparedWhole = 128;
 
     // Each row is cut into tiles of kKeyTile pixels (the last one shorter), each all key, free of it, or
     // mixed.
