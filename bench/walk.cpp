@@ -4,9 +4,11 @@
 // does it.
 //
 // walk_10_rooms is the reference: fresh games walked through 10 rooms, the time of a typical change (the
-// median of every room of 20 walks). walk_500_rooms walks fresh games through 500: its typical change may be
-// at most 10% above the reference's, and the benchmark says pass or FAIL. Its label adds the last 10 rooms of
-// the walks against the first 10. The saved_game rows time the saved game's write on the game thread after 10
+// median of every room of 20 walks). walk_500_rooms walks fresh games through 500, each walk between ten walks
+// through 10 rooms, so a spell in which the machine runs slower weighs on both: its typical change may be at
+// most 10% above that of the 10-room walks beside it, and the benchmark says pass or FAIL. Its ratio counter
+// gives the same change against walk_10_rooms, run before; its label adds the last 10 rooms of the walks
+// against the first 10. The saved_game rows time the saved game's write on the game thread after 10
 // and after 200 rooms (made and handed to the writer thread, against walk_10_rooms); their labels add the
 // file's size and what the writer thread then takes to put those bytes on the disk.
 #include "../tests/temp_dir.h"
@@ -186,12 +188,12 @@ struct Walk {
     }
 };
 
-// Walks a fresh game through rooms; the CPU seconds of each change, or nothing (with why) when a room was not
-// shown as generated.
-std::vector<double> WalkRooms(int rooms, std::string& problem) {
+// Walks a fresh game through rooms, from room first on; the CPU seconds of each change, or nothing (with why)
+// when a room was not shown as generated.
+std::vector<double> WalkRooms(int rooms, std::string& problem, int first = 0) {
     Walk walk;
     std::vector<double> seconds;
-    for (int r = 0; r < rooms; ++r) {
+    for (int r = first; r < first + rooms; ++r) {
         const double start = bench::ThreadCpuSeconds();
         walk.layer->HandleMessage("cs_room" + std::to_string(r), nullptr);
         seconds.push_back(bench::ThreadCpuSeconds() - start);
@@ -216,11 +218,25 @@ double Median(std::vector<double> seconds) {
     return seconds[seconds.size() / 2];
 }
 
-void WalkThrough(benchmark::State& state, int rooms, int walks) {
+// Walks of rooms rooms; with beside, each walk comes between that many walks of 10 rooms.
+void WalkThrough(benchmark::State& state, int rooms, int walks, int beside) {
     const std::string row = "walk_" + std::to_string(rooms) + "_rooms";
-    std::vector<double> all, firstTen, lastTen;
+    std::vector<double> all, firstTen, lastTen, short10;
+    // Each walk of 10 rooms beside starts where the last one ended, so it meets rooms whose files the system
+    // has read as seldom as the long walk's, not the same ten again and again.
+    int nextTen = 0;
+    auto walkTen = [&] {
+        std::string problem;
+        const std::vector<double> seconds = WalkRooms(10, problem, nextTen);
+        nextTen = (nextTen + 10) % (kRooms - 10);
+        if (!bench::Require(state, problem.empty() && seconds.size() == 10, problem)) return false;
+        short10.insert(short10.end(), seconds.begin(), seconds.end());
+        return true;
+    };
     for (auto _ : state) {
         for (int w = 0; w < walks; ++w) {
+            for (int b = 0; b < beside; ++b)
+                if (!walkTen()) return;
             std::string problem;
             const std::vector<double> seconds = WalkRooms(rooms, problem);
             if (!bench::Require(state, problem.empty() && seconds.size() == static_cast<size_t>(rooms),
@@ -230,18 +246,21 @@ void WalkThrough(benchmark::State& state, int rooms, int walks) {
             firstTen.insert(firstTen.end(), seconds.begin(), seconds.begin() + 10);
             lastTen.insert(lastTen.end(), seconds.end() - 10, seconds.end());
         }
+        for (int b = 0; b < beside; ++b)
+            if (!walkTen()) return;
     }
     const double perRoom = Median(all);
     state.SetIterationTime(perRoom);
-    char note[120];
+    char note[160];
     std::snprintf(note, sizeof note, "%.2f ms a room; the last 10 rooms %.3f of the first 10", perRoom * 1e3,
                   Median(lastTen) / Median(firstTen));
-    if (rooms == 10) {
+    if (beside == 0) {
         bench::ReportRatio(state, row, perRoom, row, note);
         return;
     }
-    const std::string limit = bench::Limit(row, bench::RatioTo("walk_10_rooms", perRoom), kMostGrowth,
-                                           "time a room against 10 rooms'");
+    const double againstBeside = perRoom / Median(short10);
+    const std::string limit =
+        bench::Limit(row, againstBeside, kMostGrowth, "time a room against 10 rooms' in walks beside it");
     bench::ReportRatio(state, row, perRoom, "walk_10_rooms", std::string(note) + "; " + limit);
 }
 
@@ -282,12 +301,12 @@ void SavedGameWrite(benchmark::State& state, int rooms) {
     bench::ReportRatio(state, clock, "walk_10_rooms", note);
 }
 
-BENCHMARK_CAPTURE(WalkThrough, ten, 10, 20)
+BENCHMARK_CAPTURE(WalkThrough, ten, 10, 20, 0)
     ->Name("walk_10_rooms")
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WalkThrough, five_hundred, 500, 2)
+BENCHMARK_CAPTURE(WalkThrough, five_hundred, 500, 2, 10)
     ->Name("walk_500_rooms")
     ->Iterations(1)
     ->UseManualTime()
