@@ -1,16 +1,16 @@
 // Whether a screen change costs the same however much of the game has been seen: a generated game of rooms of
 // 50 pictured objects (each room with its own folder of definition files and its own picture sheet) walked
 // room by room as doors take a child, the saved game handed to the writer thread at every change as the game
-// does it.
+// does it, and on the disk before the next change as a child's pace leaves time for.
 //
 // walk_10_rooms is the reference: fresh games walked through 10 rooms, the time of a typical change (the
-// median of every room of 20 walks). walk_500_rooms walks fresh games through 500, each walk between ten walks
-// through 10 rooms, so a spell in which the machine runs slower weighs on both: its typical change may be at
-// most 10% above that of the 10-room walks beside it, and the benchmark says pass or FAIL. Its ratio counter
-// gives the same change against walk_10_rooms, run before; its label adds the last 10 rooms of the walks
-// against the first 10. The saved_game rows time the saved game's write on the game thread after 10
-// and after 200 rooms (made and handed to the writer thread, against walk_10_rooms); their labels add the
-// file's size and what the writer thread then takes to put those bytes on the disk.
+// median of every room of 20 walks). walk_500_rooms walks fresh games through 500, each walk between ten
+// walks through 10 rooms, so a spell in which the machine runs slower weighs on both: its typical change may
+// be at most 10% above that of the 10-room walks beside it, and the benchmark says pass or FAIL. Its ratio
+// counter gives the same change against walk_10_rooms, run before; its label adds the last 10 rooms of the
+// walks against the first 10. The saved_game rows time the saved game's write on the game thread after 10 and
+// after 200 rooms (made and handed to the writer thread, against walk_10_rooms); their labels add the file's
+// size and what the writer thread then takes to put those bytes on the disk.
 #include "../tests/temp_dir.h"
 #include "display/display.h"
 #include "flow/gamelogic.h"
@@ -193,6 +193,7 @@ struct Walk {
 std::vector<double> WalkRooms(int rooms, std::string& problem, int first = 0) {
     Walk walk;
     std::vector<double> seconds;
+    bool written = true;
     for (int r = first; r < first + rooms; ++r) {
         const double start = bench::ThreadCpuSeconds();
         walk.layer->HandleMessage("cs_room" + std::to_string(r), nullptr);
@@ -202,8 +203,11 @@ std::vector<double> WalkRooms(int rooms, std::string& problem, int first = 0) {
                       " pictured objects";
             return {};
         }
+        // A child stays in a room far longer than the writer thread takes to write the saved game: the next
+        // change comes after it is on the disk, so the writer's work never shares the processor with it.
+        written = platform::Files().FinishBackgroundWrites() && written;
     }
-    if (!platform::Files().FinishBackgroundWrites() || !fs::exists(walk.savedGame)) {
+    if (!written || !fs::exists(walk.savedGame)) {
         problem = "the saved game written";
         return {};
     }

@@ -173,19 +173,25 @@ bool ScreenKeeper::SaveGame(const std::string& fileName, bool inBackground) {
     auto file = OpenTextFileOrWarn(GamePath + "\\" + fileName, kForWriting, true);
     if (!file) return false;
     file->WriteLine("begin");
-    for (const auto& entry : m_cMementos) {
-        const std::string& name = entry.value->m_strObjectName;
-        if (IContains(name, "shooter") || IContains(name, "square") || IContains(name, "cursors") ||
-            IContains(name, "tutorial"))
-            continue;
-        SavedText& saved = m_savedText[entry.key];
-        if (!saved.text || saved.from.lock() != entry.value) {
-            std::string text;
-            entry.value->AppendText(text);
-            saved.text = std::make_shared<const std::string>(std::move(text));
-            saved.from = entry.value;
+    // Mementos keep their places (a screen saved again replaces its own), so each one's record is found by
+    // its place; a new screen's is added at the end.
+    m_savedText.resize(m_cMementos.size());
+    for (size_t i = 0; i < m_cMementos.size(); ++i) {
+        const std::shared_ptr<GameObjectMemento>& memento = m_cMementos.at(i).value;
+        SavedText& saved = m_savedText[i];
+        if (saved.from != memento) {
+            const std::string& name = memento->m_strObjectName;
+            saved.leftOut = IContains(name, "shooter") || IContains(name, "square") ||
+                            IContains(name, "cursors") || IContains(name, "tutorial");
+            saved.text.reset();
+            if (!saved.leftOut) {
+                std::string text;
+                memento->AppendText(text);
+                saved.text = std::make_shared<const std::string>(std::move(text));
+            }
+            saved.from = memento;
         }
-        file->WriteShared(saved.text);
+        if (!saved.leftOut) file->WriteShared(saved.text);
     }
     file->WriteLine("end");
     // The file replaces the old one only now, whole: a crash before this leaves the last save intact.

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace cb {
 
@@ -59,16 +59,18 @@ private:
     KeyedCollection<ScreenInfoEntry> m_cScreenInfo;
     KeyedCollection<ScreenCacheEntry> m_cScreenCache;
     KeyedCollection<std::shared_ptr<GameObjectMemento>> m_cMementos;
-    // Each screen's record as SaveGame last wrote it, with the memento it was made from. A memento is never
-    // changed once kept (a screen saved again gets a new one), so while it is the one kept its text holds,
-    // and a save formats again only the screens saved since. The text is shared with the file as it is
-    // written (by the writer thread), so a save costs the game thread what the screens number, not the
-    // file's bytes, however much of the game has been seen.
+    // Each screen's record as SaveGame last wrote it, with the memento it was made from, in the mementos'
+    // order. A memento is never changed once kept (a screen saved again gets a new one), so while it is the
+    // one kept its text holds, and a save formats again only the screens saved since. The text is shared with
+    // the file as it is written (by the writer thread), so a save costs the game thread what the screens
+    // number, not the file's bytes, however much of the game has been seen.
     struct SavedText {
-        std::weak_ptr<const GameObjectMemento> from;
+        std::shared_ptr<const GameObjectMemento> from; // held, so another memento made in its place never
+                                                       // looks the same
         std::shared_ptr<const std::string> text;
+        bool leftOut = false; // a screen the file never holds (the subgames', the cursors', the tutorial's)
     };
-    std::unordered_map<std::string, SavedText> m_savedText;
+    std::vector<SavedText> m_savedText;
     std::weak_ptr<MessageTarget> m_ptrLogicLayer;
     int32_t m_hScreenSurface = 0;
 };
