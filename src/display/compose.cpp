@@ -105,11 +105,15 @@ Rect Covers(const DrawCommand& command, const Surface& target) {
 
 void FrameComposer::DrawCovered(const DrawList& list, Surface& target, const Rect& clip) {
     // What each command covers with pixels of its own, where that is worth leaving out below it.
+    // A command smaller than that covers less: what its picture covers is not looked for.
+    auto worth = [](const Rect& r) {
+        return r.Width() >= kWorthLeavingOut.Width() && r.Height() >= kWorthLeavingOut.Height();
+    };
     covers_.clear();
     for (size_t i = 0; i < list.size(); ++i) {
+        if (!worth(Intersect(list[i].area, clip))) continue;
         const Rect cover = Intersect(Covers(list[i], target), clip);
-        if (cover.Width() >= kWorthLeavingOut.Width() && cover.Height() >= kWorthLeavingOut.Height())
-            covers_.emplace_back(i, cover);
+        if (worth(cover)) covers_.emplace_back(i, cover);
     }
     std::vector<Rect>& pieces = pieces_;
     for (size_t i = 0; i < list.size(); ++i) {
