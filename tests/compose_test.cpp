@@ -258,7 +258,7 @@ TEST_F(Composing, ManySmallChangesAreDrawnInFewRectangles) {
 // ---------------------------------------------------------------------------------------------
 // Keyed copies by runs: skipped where all key, copied plainly where free of it, compared where they alternate
 
-// A 150 x 70 picture with a block of key, a solid block, scattered keyed pixels, a row of every other pixel
+// A 300 x 70 picture with a block of key, a solid block, scattered keyed pixels, a row of every other pixel
 // keyed and rows holding only a short stretch free of the key, in the given layout with its key set.
 Surface TiledPicture(const platform::PixelMasks& masks) {
     constexpr int kWidth = 300, kHeight = 70;
