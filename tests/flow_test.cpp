@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace cb {
 namespace {
 
@@ -204,6 +206,68 @@ TEST_F(FlowFixture, EachSaveHoldsTheScreensAsTheyAreThen) {
         EXPECT_EQ(game.dir.Read("userdata.txt"), second);
         keeper.Release();
         platform::Files().SetWritesInBackground(false);
+    }
+}
+
+TEST_F(FlowFixture, ASavedScreenKeepsItsMementoOnlyWhileNothingInItChanged) {
+    // Each change anywhere in the screen's tree reaches its memento (and so the saved game); a screen saved
+    // again unchanged keeps the memento it had, so its record is not made again.
+    struct Case {
+        const char* what;
+        bool changes; // what the memento holds
+        std::function<void(GameObject& lab, GameObject& door, GameObject& knob)> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", false, [](GameObject&, GameObject&, GameObject&) {}},
+        // A state run for a while leaves the state to come back to, which is what is saved, as it was.
+        {"a state run on the way", false,
+         [](GameObject&, GameObject& door, GameObject&) { door.RunState("open"); }},
+        {"the screen's state", true,
+         [](GameObject& lab, GameObject&, GameObject&) { lab.ProcessState("open"); }},
+        {"a child's state", true,
+         [](GameObject&, GameObject& door, GameObject&) { door.ProcessState("open"); }},
+        {"a child's x", true, [](GameObject&, GameObject& door, GameObject&) { door.xpos = 33; }},
+        {"a child's y", true, [](GameObject&, GameObject& door, GameObject&) { door.ypos = 44; }},
+        {"a child's visibility", true,
+         [](GameObject&, GameObject& door, GameObject&) { door.Visible = !door.Visible; }},
+        {"a child's child's x", true, [](GameObject&, GameObject&, GameObject& knob) { knob.xpos = 7; }},
+        {"a child's child's name", true,
+         [](GameObject&, GameObject&, GameObject& knob) { knob.ObjectName = "handle"; }},
+        {"a child added", true,
+         [](GameObject& lab, GameObject&, GameObject&) {
+             lab.Children().Add("scalpeltool", FindGlobalObject("scalpeltool"));
+         }},
+        {"a child taken out", true,
+         [](GameObject&, GameObject& door, GameObject&) { door.Children().Remove("knob"); }},
+        {"a second child of the same name", true,
+         [](GameObject&, GameObject& door, GameObject&) {
+             door.Children().Add("KNOB2", FindGlobalObject("handtool"));
+             door.Children().at(1).value->ObjectName = "KNOB";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenKeeper keeper;
+        keeper.InitializeScreenKeeper("\\Info\\screens.txt", nullptr, 0);
+        GameObjectPtr lab = keeper.GetScreen("lab");
+        ASSERT_TRUE(lab);
+        GameObjectPtr door = *lab->Children().Find("door");
+        GameObjectPtr knob = CreateGameObject(game.Full("\\Info\\Screens\\door.txt"), 0, nullptr);
+        knob->ObjectName = "knob";
+        door->Children().Add("knob", knob);
+        keeper.SaveScreen(lab);
+        const std::shared_ptr<GameObjectMemento> before = *keeper.Mementos().Find("lab");
+        c.change(*lab, *door, *knob);
+        keeper.SaveScreen(lab);
+        const std::shared_ptr<GameObjectMemento> after = *keeper.Mementos().Find("lab");
+        GameObjectMemento fresh;
+        lab->CreateMemento(fresh);
+        std::string kept, now;
+        after->AppendText(kept);
+        fresh.AppendText(now);
+        EXPECT_EQ(kept, now) << "the memento kept holds the screen as it is";
+        EXPECT_EQ(after == before, !c.changes);
+        keeper.Release();
     }
 }
 

@@ -118,8 +118,16 @@ void ScreenKeeper::SaveScreen(const GameObjectPtr& screen) {
     if (!screen || NeverSaved(*screen)) return;
     const ScreenCacheEntry* cached = m_cScreenCache.Find(screen->ObjectName);
     if (!cached) return;
+    KeepMemento(*cached->m_ptrGameObject);
+}
+
+void ScreenKeeper::KeepMemento(const GameObject& screen) {
+    // A screen unchanged since it was last saved keeps its memento, and with it the record the saved game
+    // already holds: every save looks at every screen in the cache, and most have not changed.
+    const std::shared_ptr<GameObjectMemento>* kept = m_cMementos.Find(screen.ObjectName);
+    if (kept && screen.MatchesMemento(**kept)) return;
     auto memento = std::make_shared<GameObjectMemento>();
-    cached->m_ptrGameObject->CreateMemento(*memento);
+    screen.CreateMemento(*memento);
     m_cMementos.Set(memento->m_strObjectName, memento);
 }
 
@@ -158,11 +166,7 @@ void ScreenKeeper::ReleaseScreen(const GameObjectPtr& screen) {
     ScreenCacheEntry* cached = m_cScreenCache.Find(screen->ObjectName);
     if (!cached) return;
     GameObjectPtr held = cached->m_ptrGameObject;
-    if (!IEquals(held->ObjectType, "subgame")) {
-        auto memento = std::make_shared<GameObjectMemento>();
-        held->CreateMemento(*memento);
-        m_cMementos.Set(memento->m_strObjectName, memento);
-    }
+    if (!IEquals(held->ObjectType, "subgame")) KeepMemento(*held);
     held->Release(false);
     m_cScreenCache.Remove(held->ObjectName);
 }

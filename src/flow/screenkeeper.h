@@ -55,6 +55,8 @@ public:
 
 private:
     static bool NeverSaved(const GameObject& screen);
+    // Keeps screen's state as its memento: a new one unless the one kept still matches it.
+    void KeepMemento(const GameObject& screen);
 
     KeyedCollection<ScreenInfoEntry> m_cScreenInfo;
     KeyedCollection<ScreenCacheEntry> m_cScreenCache;

@@ -175,6 +175,9 @@ public:
     // Saved state: the state to come back to, position, visibility and the children's mementos.
     virtual void CreateMemento(GameObjectMemento& memento) const;
     virtual void LoadMemento(const GameObjectMemento& memento);
+    // Whether CreateMemento would make a memento equal to memento (the same fields, the same children in the
+    // same order), found without making one: a screen unchanged since it was saved keeps its memento.
+    bool MatchesMemento(const GameObjectMemento& memento) const;
 
     // Applies a preferences line ("visible_off state_open runstate_wave xpos_10 ypos_20") to target.
     static void ApplyPreferences(const std::string& line, GameObject& target);

@@ -68,6 +68,26 @@ void GameObject::CreateMemento(GameObjectMemento& memento) const {
     }
 }
 
+bool GameObject::MatchesMemento(const GameObjectMemento& memento) const {
+    const std::string& savedState = memento.m_strCurrentState;
+    const bool sameState = !m_colReturnStates.empty() ? savedState == m_colReturnStates.front()
+                           : m_ptrCurrObjState        ? savedState == m_ptrCurrObjState->Name
+                                                      : savedState.empty();
+    if (!sameState || memento.m_nCurrentX != xpos || memento.m_nCurrentY != ypos ||
+        memento.m_bIsVisible != Visible || memento.m_strObjectName != ObjectName)
+        return false;
+    // A memento keeps one child per name (the last of those that share one); children whose names are
+    // all different match it one for one, and children that share a name never match as many entries.
+    const auto& saved = memento.m_ptrMementoChildren;
+    if (saved.size() != m_children.size()) return false;
+    for (size_t i = 0; i < saved.size(); ++i) {
+        const GameObject& child = *m_children.at(i).value;
+        const auto& entry = saved.at(i);
+        if (entry.key != child.ObjectName || !child.MatchesMemento(*entry.value)) return false;
+    }
+    return true;
+}
+
 void GameObject::LoadMemento(const GameObjectMemento& memento) {
     GameObject::ProcessState(memento.m_strCurrentState);
     ObjectName = memento.m_strObjectName;
