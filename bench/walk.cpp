@@ -4,13 +4,16 @@
 // does it, and on the disk before the next change as a child's pace leaves time for.
 //
 // walk_10_rooms is the reference: fresh games walked through 10 rooms, the time of a typical change (the
-// median of every room of 20 walks). walk_500_rooms walks fresh games through 500, each walk between ten
-// walks through 10 rooms, so a spell in which the machine runs slower weighs on both: its typical change may
-// be at most 10% above that of the 10-room walks beside it, and the benchmark says pass or FAIL. Its ratio
-// counter gives the same change against walk_10_rooms, run before; its label adds the last 10 rooms of the
-// walks against the first 10. The saved_game rows time the saved game's write on the game thread after 10 and
-// after 200 rooms (made and handed to the writer thread, against walk_10_rooms); their labels add the file's
-// size and what the writer thread then takes to put those bytes on the disk.
+// median of every room of 20 walks). walk_500_rooms walks games through 500 rooms, 25 at a time, in a process
+// of its own that waits between stretches while a fresh game walks 10 rooms beside it: each change of the
+// long walk is set against the 10-room walks just before and after its stretch, a fraction of a second apart,
+// so a spell of seconds in which the machine runs slower weighs on both. The typical change so set may be at
+// most 10% above that of the walks beside it, and the benchmark says pass or FAIL. Its ratio counter gives
+// the long walk's typical change against walk_10_rooms, run before; its label adds the last 10 rooms of the
+// walks against the first 10 (each against the walks beside it). The saved_game rows time the saved game's
+// write on the game thread after 10 and after 200 rooms (made and handed to the writer thread, against
+// walk_10_rooms); their labels add the file's size and what the writer thread then takes to put those bytes
+// on the disk.
 #include "../tests/temp_dir.h"
 #include "display/display.h"
 #include "flow/gamelogic.h"
@@ -26,9 +29,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -145,19 +154,19 @@ struct GeneratedGame {
 const GeneratedGame* TheGame = nullptr;
 
 // A fresh start of the generated game: nothing saved, nothing resolved yet, saves handed to the writer
-// thread.
+// thread. Its own files (the saved game) go to a folder of its own, as they do when the game's folder is
+// read-only, so two walks never share a saved game.
 struct Walk {
+    GameFolder own;
     platform::HeadlessPlatform platform;
     bench::CountingDisplay device;
     Display display{device};
     std::shared_ptr<GameLogicLayer> layer;
-    std::string savedGame = TheGame->dir.path() + "/userdata.txt";
+    std::string savedGame = own.path() + "/userdata.txt";
 
     Walk() {
-        std::error_code error;
-        fs::remove(savedGame, error);
         GamePath = TheGame->dir.path();
-        platform::Files().UseGameFolder(GamePath, "");
+        platform::Files().UseGameFolder(GamePath, own.path());
         Globals = std::make_unique<GlobalRegistries>();
         RegisterBaseKinds();
         RegisterScreenKinds();
@@ -188,31 +197,192 @@ struct Walk {
     }
 };
 
+// One room change of a walk: its CPU seconds, or nothing (with why) when room r was not shown as generated.
+std::optional<double> Change(Walk& walk, int r, std::string& problem) {
+    const double start = bench::ThreadCpuSeconds();
+    walk.layer->HandleMessage("cs_room" + std::to_string(r), nullptr);
+    const double seconds = bench::ThreadCpuSeconds() - start;
+    if (!walk.Shows(r)) {
+        problem =
+            "room " + std::to_string(r) + " shown with its " + std::to_string(kObjects) + " pictured objects";
+        return std::nullopt;
+    }
+    // A child stays in a room far longer than the writer thread takes to write the saved game: the next
+    // change comes after it is on the disk, so the writer's work never shares the processor with it.
+    if (!platform::Files().FinishBackgroundWrites()) {
+        problem = "the saved game written after room " + std::to_string(r);
+        return std::nullopt;
+    }
+    return seconds;
+}
+
 // Walks a fresh game through rooms, from room first on; the CPU seconds of each change, or nothing (with why)
-// when a room was not shown as generated.
+// when a room was not shown as generated or the saved game not written.
 std::vector<double> WalkRooms(int rooms, std::string& problem, int first = 0) {
     Walk walk;
     std::vector<double> seconds;
-    bool written = true;
     for (int r = first; r < first + rooms; ++r) {
-        const double start = bench::ThreadCpuSeconds();
-        walk.layer->HandleMessage("cs_room" + std::to_string(r), nullptr);
-        seconds.push_back(bench::ThreadCpuSeconds() - start);
-        if (!walk.Shows(r)) {
-            problem = "room " + std::to_string(r) + " shown with its " + std::to_string(kObjects) +
-                      " pictured objects";
-            return {};
-        }
-        // A child stays in a room far longer than the writer thread takes to write the saved game: the next
-        // change comes after it is on the disk, so the writer's work never shares the processor with it.
-        written = platform::Files().FinishBackgroundWrites() && written;
+        const std::optional<double> change = Change(walk, r, problem);
+        if (!change) return {};
+        seconds.push_back(*change);
     }
-    if (!written || !fs::exists(walk.savedGame)) {
+    if (!fs::exists(walk.savedGame)) {
         problem = "the saved game written";
         return {};
     }
     return seconds;
 }
+
+// The long walk's game, in a process of its own so that it can wait, a whole game seen, while fresh games
+// walk their 10 rooms beside it: one game at a time owns the game's globals, but each process has its own.
+// Made before any row runs (before the file layer's writer thread exists, which a copy of the process would
+// not have), it walks only when told to, so the two never share the processor.
+class LongWalk {
+public:
+    LongWalk() {
+        int toChild[2], fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+            bench::Abort("cannot make pipes for the long walk");
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ < 0) bench::Abort("cannot start the long walk's process");
+        if (pid_ == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            Serve(toChild[0], fromChild[1]);
+            ::_exit(0); // nothing of the parent's (its game folder above all) is cleaned up from here
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        to_ = toChild[1];
+        from_ = fromChild[0];
+    }
+    ~LongWalk() {
+        Send('q', 0);
+        ::close(to_);
+        ::close(from_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    LongWalk(const LongWalk&) = delete;
+    LongWalk& operator=(const LongWalk&) = delete;
+
+    // A fresh game, at its start.
+    bool Start(std::string& problem) { return Send('s', 0) && Answer(problem).has_value(); }
+    // The next rooms of the game started last: the CPU seconds of each change, or nothing (with why).
+    std::vector<double> Next(int rooms, std::string& problem) {
+        if (!Send('w', rooms)) {
+            problem = "the long walk's process answering";
+            return {};
+        }
+        return Answer(problem).value_or(std::vector<double>{});
+    }
+    // Ends the game started last: whether its saved game was written.
+    bool End(std::string& problem) { return Send('e', 0) && Answer(problem).has_value(); }
+
+private:
+    bool Send(char command, int32_t rooms) {
+        char message[5] = {command};
+        std::memcpy(message + 1, &rooms, 4);
+        return ::write(to_, message, 5) == 5;
+    }
+    static bool ReadFully(int fd, void* data, size_t size) {
+        auto* at = static_cast<char*>(data);
+        while (size > 0) {
+            const ssize_t got = ::read(fd, at, size);
+            if (got <= 0) return false;
+            at += got;
+            size -= static_cast<size_t>(got);
+        }
+        return true;
+    }
+    static bool WriteFully(int fd, const void* data, size_t size) {
+        const auto* at = static_cast<const char*>(data);
+        while (size > 0) {
+            const ssize_t put = ::write(fd, at, size);
+            if (put <= 0) return false;
+            at += put;
+            size -= static_cast<size_t>(put);
+        }
+        return true;
+    }
+    // An answer is a count and that many seconds, or -1 and a problem's text.
+    static void Reply(int fd, const std::vector<double>& seconds, const std::string& problem) {
+        const int32_t count = problem.empty() ? static_cast<int32_t>(seconds.size()) : -1;
+        WriteFully(fd, &count, sizeof count);
+        if (count >= 0) {
+            WriteFully(fd, seconds.data(), seconds.size() * sizeof(double));
+        } else {
+            const auto size = static_cast<int32_t>(problem.size());
+            WriteFully(fd, &size, sizeof size);
+            WriteFully(fd, problem.data(), problem.size());
+        }
+    }
+    std::optional<std::vector<double>> Answer(std::string& problem) {
+        int32_t count = 0;
+        if (!ReadFully(from_, &count, sizeof count)) {
+            problem = "the long walk's process answering";
+            return std::nullopt;
+        }
+        if (count < 0) {
+            int32_t size = 0;
+            problem = "the long walk's process answering";
+            if (ReadFully(from_, &size, sizeof size) && size >= 0 && size < 4096) {
+                std::string told(static_cast<size_t>(size), '\0');
+                if (ReadFully(from_, told.data(), told.size())) problem = told;
+            }
+            return std::nullopt;
+        }
+        std::vector<double> seconds(static_cast<size_t>(count));
+        if (!ReadFully(from_, seconds.data(), seconds.size() * sizeof(double))) {
+            problem = "the long walk's process answering";
+            return std::nullopt;
+        }
+        return seconds;
+    }
+    static void Serve(int in, int out) {
+        std::unique_ptr<Walk> walk;
+        int next = 0;
+        char message[5];
+        while (ReadFully(in, message, 5)) {
+            int32_t rooms = 0;
+            std::memcpy(&rooms, message + 1, 4);
+            std::string problem;
+            std::vector<double> seconds;
+            switch (message[0]) {
+            case 's':
+                walk.reset();
+                walk = std::make_unique<Walk>();
+                next = 0;
+                break;
+            case 'w':
+                for (int i = 0; walk && i < rooms && problem.empty(); ++i)
+                    if (const std::optional<double> change = Change(*walk, next++, problem))
+                        seconds.push_back(*change);
+                if (!walk) problem = "a game started before it walked";
+                break;
+            case 'e': {
+                // The saved game holds the last room walked.
+                const auto bytes = walk ? platform::Files().ReadAllBytes(walk->savedGame) : std::nullopt;
+                const std::string last = "\r\nroom" + std::to_string(next - 1) + "\r\n";
+                if (!bytes || bytes->find(last) == std::string::npos)
+                    problem = "the long walk's saved game written, with room " + std::to_string(next - 1);
+                walk.reset();
+                break;
+            }
+            default:
+                return;
+            }
+            Reply(out, seconds, problem);
+        }
+    }
+
+    pid_t pid_ = -1;
+    int to_ = -1;
+    int from_ = -1;
+};
+
+LongWalk* TheLongWalk = nullptr;
 
 // The middle of the times: a room that shared the processor with other work, or a walk's first room (which
 // loads what every room shares), moves it no more than a typical room does.
@@ -222,50 +392,78 @@ double Median(std::vector<double> seconds) {
     return seconds[seconds.size() / 2];
 }
 
-// Walks of rooms rooms; with beside, each walk comes between that many walks of 10 rooms.
-void WalkThrough(benchmark::State& state, int rooms, int walks, int beside) {
-    const std::string row = "walk_" + std::to_string(rooms) + "_rooms";
-    std::vector<double> all, firstTen, lastTen, short10;
-    // Each walk of 10 rooms beside starts where the last one ended, so it meets rooms whose files the system
-    // has read as seldom as the long walk's, not the same ten again and again.
+// walk_10_rooms: fresh games walked through 10 rooms, the typical change.
+void WalkTen(benchmark::State& state) {
+    const std::string row = "walk_10_rooms";
+    std::vector<double> all;
+    for (auto _ : state) {
+        for (int w = 0; w < 20; ++w) {
+            std::string problem;
+            const std::vector<double> seconds = WalkRooms(10, problem);
+            if (!bench::Require(state, problem.empty() && seconds.size() == 10, problem)) return;
+            all.insert(all.end(), seconds.begin(), seconds.end());
+        }
+    }
+    const double perRoom = Median(all);
+    state.SetIterationTime(perRoom);
+    char note[80];
+    std::snprintf(note, sizeof note, "%.2f ms a room", perRoom * 1e3);
+    bench::ReportRatio(state, row, perRoom, row, note);
+}
+
+// walk_500_rooms: games walked through 500 rooms, kWalks of them, 25 rooms at a time; before each stretch
+// and after the last, a fresh game walks 10 rooms (each through the next ten rooms of the generated game, so
+// it meets rooms whose files the system has read as seldom as the long walk's). Each change of the long walk
+// is set against the 10-room walks just before and after its stretch, a fraction of a second apart, so a
+// spell in which the machine runs slower weighs on both.
+void WalkFiveHundred(benchmark::State& state) {
+    constexpr int kLong = 500, kStretch = 25, kWalks = 2;
+    const std::string row = "walk_500_rooms";
+    std::vector<double> perRoom, againstBeside, firstTen, lastTen;
     int nextTen = 0;
-    auto walkTen = [&] {
+    auto walkTen = [&](std::vector<double>& into) {
         std::string problem;
         const std::vector<double> seconds = WalkRooms(10, problem, nextTen);
         nextTen = (nextTen + 10) % (kRooms - 10);
         if (!bench::Require(state, problem.empty() && seconds.size() == 10, problem)) return false;
-        short10.insert(short10.end(), seconds.begin(), seconds.end());
+        into = seconds;
         return true;
     };
     for (auto _ : state) {
-        for (int w = 0; w < walks; ++w) {
-            for (int b = 0; b < beside; ++b)
-                if (!walkTen()) return;
+        for (int w = 0; w < kWalks; ++w) {
             std::string problem;
-            const std::vector<double> seconds = WalkRooms(rooms, problem);
-            if (!bench::Require(state, problem.empty() && seconds.size() == static_cast<size_t>(rooms),
-                                problem))
-                return;
-            all.insert(all.end(), seconds.begin(), seconds.end());
-            firstTen.insert(firstTen.end(), seconds.begin(), seconds.begin() + 10);
-            lastTen.insert(lastTen.end(), seconds.end() - 10, seconds.end());
+            if (!bench::Require(state, TheLongWalk->Start(problem), problem)) return;
+            std::vector<double> before;
+            if (!walkTen(before)) return;
+            for (int at = 0; at < kLong; at += kStretch) {
+                const std::vector<double> stretch = TheLongWalk->Next(kStretch, problem);
+                if (!bench::Require(state, problem.empty() && stretch.size() == kStretch, problem)) return;
+                std::vector<double> after;
+                if (!walkTen(after)) return;
+                std::vector<double> beside = before;
+                beside.insert(beside.end(), after.begin(), after.end());
+                const double typical = Median(beside);
+                for (size_t i = 0; i < stretch.size(); ++i) {
+                    perRoom.push_back(stretch[i]);
+                    againstBeside.push_back(stretch[i] / typical);
+                    const int room = at + static_cast<int>(i);
+                    if (room < 10) firstTen.push_back(stretch[i] / typical);
+                    if (room >= kLong - 10) lastTen.push_back(stretch[i] / typical);
+                }
+                before = after;
+            }
+            if (!bench::Require(state, TheLongWalk->End(problem), problem)) return;
         }
-        for (int b = 0; b < beside; ++b)
-            if (!walkTen()) return;
     }
-    const double perRoom = Median(all);
-    state.SetIterationTime(perRoom);
+    const double typical = Median(perRoom);
+    state.SetIterationTime(typical);
+    const double growth = Median(againstBeside);
     char note[160];
-    std::snprintf(note, sizeof note, "%.2f ms a room; the last 10 rooms %.3f of the first 10", perRoom * 1e3,
+    std::snprintf(note, sizeof note, "%.2f ms a room; the last 10 rooms %.3f of the first 10", typical * 1e3,
                   Median(lastTen) / Median(firstTen));
-    if (beside == 0) {
-        bench::ReportRatio(state, row, perRoom, row, note);
-        return;
-    }
-    const double againstBeside = perRoom / Median(short10);
     const std::string limit =
-        bench::Limit(row, againstBeside, kMostGrowth, "time a room against 10 rooms' in walks beside it");
-    bench::ReportRatio(state, row, perRoom, "walk_10_rooms", std::string(note) + "; " + limit);
+        bench::Limit(row, growth, kMostGrowth, "time a room against 10 rooms' in walks beside it");
+    bench::ReportRatio(state, row, typical, "walk_10_rooms", std::string(note) + "; " + limit);
 }
 
 // The saved game's write after walking rooms, as the game thread does it at every change: made whole and
@@ -305,12 +503,8 @@ void SavedGameWrite(benchmark::State& state, int rooms) {
     bench::ReportRatio(state, clock, "walk_10_rooms", note);
 }
 
-BENCHMARK_CAPTURE(WalkThrough, ten, 10, 20, 0)
-    ->Name("walk_10_rooms")
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WalkThrough, five_hundred, 500, 2, 10)
+BENCHMARK(WalkTen)->Name("walk_10_rooms")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkFiveHundred)
     ->Name("walk_500_rooms")
     ->Iterations(1)
     ->UseManualTime()
@@ -325,7 +519,13 @@ BENCHMARK_CAPTURE(SavedGameWrite, two_hundred, 200)
 int main(int argc, char** argv) {
     const GeneratedGame game;
     TheGame = &game;
-    const int status = cb::bench::Main(argc, argv);
+    int status = 0;
+    {
+        LongWalk longWalk;
+        TheLongWalk = &longWalk;
+        status = cb::bench::Main(argc, argv);
+        TheLongWalk = nullptr;
+    }
     TheGame = nullptr;
     return status;
 }
