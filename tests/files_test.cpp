@@ -29,15 +29,18 @@ protected:
         GamePath = dir.path();
         dir.Write("Info/Screens/Hall1/Object.txt", "hall object");
         dir.Write("Info/Screens/Hall1/Door.BMP", "door");
+        // Two names the same but for capitals, as a folder copied from elsewhere may hold.
+        dir.Write("Info/Screens/Hall1/Twin.txt", "twin");
+        dir.Write("Info/Screens/Hall1/TWIN.txt", "TWIN");
         dir.Write("Info/Global/Pics/Sky.bmp", "sky");
         dir.Write("Settings.txt", "old\r\n");
     }
     void TearDown() override { GamePath.clear(); }
 
-    std::string Game(const std::string &name) const { return GamePath + name; }
-    std::vector<std::string> FolderNames(const std::string &relative) const {
+    std::string Game(const std::string& name) const { return GamePath + name; }
+    std::vector<std::string> FolderNames(const std::string& relative) const {
         std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir.path() + "/" + relative))
+        for (const auto& entry : fs::directory_iterator(dir.path() + "/" + relative))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
@@ -49,13 +52,14 @@ protected:
 
 TEST_F(FileLayer, ResolvesGamePathsInAnyCapitalsAndSeparators) {
     struct Row {
-        const char *name;
-        const char *want; // relative real path, or nullptr when nothing must be found
+        const char* name;
+        const char* want; // relative real path, or nullptr when nothing must be found
     };
     const std::vector<Row> rows = {
         {"\\Info\\Screens\\Hall1\\Object.txt", "/Info/Screens/Hall1/Object.txt"},
         {"\\INFO\\screens\\HALL1\\object.TXT", "/Info/Screens/Hall1/Object.txt"},
         {"/info/screens/hall1/door.bmp", "/Info/Screens/Hall1/Door.BMP"},
+        {"\\Info\\Screens\\Hall1\\Twin.txt", "/Info/Screens/Hall1/Twin.txt"}, // spelled exactly: that one
         {"\\Info\\\\Global/pics\\SKY.BMP", "/Info/Global/Pics/Sky.bmp"},
         {"\\info\\GLOBAL\\", "/Info/Global"},
         {"\\Info\\Screens\\Hall2\\Object.txt", nullptr},
@@ -63,13 +67,23 @@ TEST_F(FileLayer, ResolvesGamePathsInAnyCapitalsAndSeparators) {
         {"\\Info\\Screens\\Hall1\\Object.txt\\inside", nullptr},
         {"\\Nothing\\at\\all.txt", nullptr},
     };
-    for (const Row &r : rows) {
+    for (const Row& r : rows) {
         std::optional<std::string> got = Files().Resolve(Game(r.name));
         if (r.want)
             EXPECT_EQ(got, Game(r.want)) << r.name;
         else
             EXPECT_EQ(got, std::nullopt) << r.name;
     }
+    // Of two names the same but for capitals, the one spelled exactly; spelled as neither, one of the two,
+    // the same one each time the folder is read. (Once resolved, a name answers for every spelling of it.)
+    Files().UseGameFolder(GamePath, "");
+    EXPECT_EQ(Files().Resolve(Game("\\info\\screens\\hall1\\TWIN.txt")),
+              Game("/Info/Screens/Hall1/TWIN.txt"));
+    Files().UseGameFolder(GamePath, "");
+    const std::optional<std::string> twin = Files().Resolve(Game("\\Info\\Screens\\Hall1\\twin.TXT"));
+    EXPECT_TRUE(twin == Game("/Info/Screens/Hall1/Twin.txt") || twin == Game("/Info/Screens/Hall1/TWIN.txt"));
+    Files().UseGameFolder(GamePath, "");
+    EXPECT_EQ(Files().Resolve(Game("\\INFO\\Screens\\hall1\\twin.txt")), twin);
 }
 
 TEST_F(FileLayer, TellsFilesFromFolders) {
@@ -158,7 +172,7 @@ TEST_F(FileLayer, ResolvesANewFileIntoTheRealFolders) {
 
 TEST_F(FileLayer, ReadsLinesEndingInCrLfLfOrCr) {
     struct Row {
-        const char *what;
+        const char* what;
         std::string bytes;
         std::vector<std::string> lines;
     };
@@ -174,7 +188,7 @@ TEST_F(FileLayer, ReadsLinesEndingInCrLfLfOrCr) {
         {"empty file", "", {}},
         {"8-bit text", "caf\xe9 \x80\r\n", {"caf\xe9 \x80"}},
     };
-    for (const Row &r : rows) {
+    for (const Row& r : rows) {
         dir.Write("lines.txt", r.bytes);
         auto stream = OpenTextFileOrWarn(Game("\\LINES.TXT"), kForReading, false);
         ASSERT_NE(stream, nullptr) << r.what;
@@ -300,7 +314,7 @@ TEST_F(FileLayer, AMissingFileWithoutTheCreateFlagIsReportedByName) {
     EXPECT_EQ(OpenTextFileOrWarn(folder, kForReading, false), nullptr);
     ASSERT_EQ(platform.messages.shown.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
-        const auto &shown = platform.messages.shown[i];
+        const auto& shown = platform.messages.shown[i];
         EXPECT_EQ(shown.title, "Critterbet");
         EXPECT_EQ(shown.text, "File " + (i < 2 ? path : folder) + " not found");
         EXPECT_EQ(shown.buttons, platform::Buttons::Ok);

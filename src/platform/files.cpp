@@ -340,6 +340,17 @@ FileSystem& Files() {
     return files;
 }
 
+const std::string* FileSystem::Listing::Find(std::string_view name) const {
+    auto exact = std::lower_bound(byName.begin(), byName.end(), name,
+                                  [this](uint32_t place, std::string_view n) { return names[place] < n; });
+    if (exact != byName.end() && names[*exact] == name) return &names[*exact];
+    const std::string lower = AsciiToLower(name);
+    auto found = std::lower_bound(byLower.begin(), byLower.end(), lower,
+                                  [](const auto& entry, const std::string& l) { return entry.first < l; });
+    if (found != byLower.end() && found->first == lower) return &names[found->second];
+    return nullptr;
+}
+
 const FileSystem::Listing& FileSystem::ListingOf(const std::string& realDir, bool refresh) {
     auto it = listings_.find(realDir);
     if (it != listings_.end() && !refresh) return it->second;
@@ -347,13 +358,23 @@ const FileSystem::Listing& FileSystem::ListingOf(const std::string& realDir, boo
     if (DIR* dir = ::opendir(realDir.c_str())) {
         listing.ok = true;
         while (dirent* entry = ::readdir(dir)) {
-            std::string name = entry->d_name;
+            std::string_view name = entry->d_name;
             if (name == "." || name == "..") continue;
-            listing.byLower.emplace(AsciiToLower(name), name);
-            listing.exact.insert(std::move(name));
+            listing.names.emplace_back(name);
         }
         ::closedir(dir);
     }
+    const auto count = static_cast<uint32_t>(listing.names.size());
+    listing.byName.resize(count);
+    listing.byLower.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        listing.byName[i] = i;
+        listing.byLower.emplace_back(AsciiToLower(listing.names[i]), i);
+    }
+    std::sort(listing.byName.begin(), listing.byName.end(),
+              [&names = listing.names](uint32_t a, uint32_t b) { return names[a] < names[b]; });
+    std::stable_sort(listing.byLower.begin(), listing.byLower.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     return listings_[realDir] = std::move(listing);
 }
 
@@ -390,11 +411,7 @@ std::optional<std::string> FileSystem::LookUp(const std::string& realDir, std::s
                                               bool allowRefresh) {
     bool refreshed = false;
     for (;;) {
-        const Listing& listing = ListingOf(realDir, refreshed);
-        if (auto exact = listing.exact.find(std::string(part)); exact != listing.exact.end())
-            return Join(realDir, part);
-        auto found = listing.byLower.find(AsciiToLower(part));
-        if (found != listing.byLower.end()) return Join(realDir, found->second);
+        if (const std::string* found = ListingOf(realDir, refreshed).Find(part)) return Join(realDir, *found);
         if (refreshed || !allowRefresh) return std::nullopt;
         refreshed = true; // the name may have appeared since the folder was read
     }
@@ -568,7 +585,7 @@ std::vector<std::string> FileSystem::List(std::string_view folder) {
     std::vector<std::string> names;
     if (auto real = Resolve(folder)) {
         const Listing& listing = ListingOf(*real, true);
-        names.assign(listing.exact.begin(), listing.exact.end());
+        names = listing.names;
     }
     return names;
 }

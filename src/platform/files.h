@@ -6,6 +6,7 @@
 // game thread.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -135,10 +136,16 @@ private:
     // A path of a file the game writes, moved into the per-user folder when the program folder is read-only.
     std::string MapWritable(std::string_view path) const;
 
+    // A folder's names: a few vectors however many names it holds (a game's folders hold thousands of names
+    // between them, and all are dropped at once when the caches start again).
     struct Listing {
-        std::unordered_map<std::string, std::string> byLower;
-        std::unordered_set<std::string> exact;
+        std::vector<std::string> names;                        // as the folder lists them
+        std::vector<uint32_t> byName;                          // their places, in the order of the names
+        std::vector<std::pair<std::string, uint32_t>> byLower; // lower case, sorted; of names the same but
+                                                               // for case, the one listed first comes first
         bool ok = false;
+        // The name spelled exactly so, or else the first spelled so in other capitals; nullptr for neither.
+        const std::string* Find(std::string_view name) const;
     };
     const Listing& ListingOf(const std::string& realDir, bool refresh);
     void WaitForWritesOf(std::string_view path);
