@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -243,6 +244,9 @@ public:
         int toChild[2], fromChild[2];
         if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
             bench::Abort("cannot make pipes for the long walk");
+        // A process that ended early (a crash in the game) is told by a failed write, not by a signal that
+        // would end this one before it could say what went wrong.
+        std::signal(SIGPIPE, SIG_IGN);
         std::fflush(nullptr);
         pid_ = ::fork();
         if (pid_ < 0) bench::Abort("cannot start the long walk's process");
