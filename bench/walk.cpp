@@ -290,25 +290,21 @@ private:
         std::memcpy(message + 1, &rooms, 4);
         return ::write(to_, message, 5) == 5;
     }
-    static bool ReadFully(int fd, void* data, size_t size) {
-        auto* at = static_cast<char*>(data);
+    // All of size bytes through op (read or write), or false.
+    template <typename Op, typename Byte> static bool Whole(Op op, int fd, Byte* at, size_t size) {
         while (size > 0) {
-            const ssize_t got = ::read(fd, at, size);
-            if (got <= 0) return false;
-            at += got;
-            size -= static_cast<size_t>(got);
+            const ssize_t done = op(fd, at, size);
+            if (done <= 0) return false;
+            at += done;
+            size -= static_cast<size_t>(done);
         }
         return true;
     }
+    static bool ReadFully(int fd, void* data, size_t size) {
+        return Whole(::read, fd, static_cast<char*>(data), size);
+    }
     static bool WriteFully(int fd, const void* data, size_t size) {
-        const auto* at = static_cast<const char*>(data);
-        while (size > 0) {
-            const ssize_t put = ::write(fd, at, size);
-            if (put <= 0) return false;
-            at += put;
-            size -= static_cast<size_t>(put);
-        }
-        return true;
+        return Whole(::write, fd, static_cast<const char*>(data), size);
     }
     // An answer is a count and that many seconds, or -1 and a problem's text.
     static void Reply(int fd, const std::vector<double>& seconds, const std::string& problem) {
