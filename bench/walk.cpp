@@ -333,6 +333,10 @@ private:
             }
             return std::nullopt;
         }
+        if (count > 100000) {
+            problem = "the long walk's process answering with a count of rooms it never walked";
+            return std::nullopt;
+        }
         std::vector<double> seconds(static_cast<size_t>(count));
         if (!ReadFully(from_, seconds.data(), seconds.size() * sizeof(double))) {
             problem = "the long walk's process answering";

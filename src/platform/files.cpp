@@ -356,7 +356,6 @@ const FileSystem::Listing& FileSystem::ListingOf(const std::string& realDir, boo
     if (it != listings_.end() && !refresh) return it->second;
     Listing listing;
     if (DIR* dir = ::opendir(realDir.c_str())) {
-        listing.ok = true;
         while (dirent* entry = ::readdir(dir)) {
             std::string_view name = entry->d_name;
             if (name == "." || name == "..") continue;

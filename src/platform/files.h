@@ -143,7 +143,6 @@ private:
         std::vector<uint32_t> byName;                          // their places, in the order of the names
         std::vector<std::pair<std::string, uint32_t>> byLower; // lower case, sorted; of names the same but
                                                                // for case, the one listed first comes first
-        bool ok = false;
         // The name spelled exactly so, or else the first spelled so in other capitals; nullptr for neither.
         const std::string* Find(std::string_view name) const;
     };
