@@ -251,6 +251,29 @@ TEST_F(FileLayer, AWriteReplacesTheFileOnlyWhenClosed) {
     EXPECT_EQ(FolderNames(""), (std::vector<std::string>{"Info", "Settings.txt"}));
 }
 
+TEST_F(FileLayer, AReadWaitsForTheWriteOfItsFileHandedToTheWriterThread) {
+    // The write waits behind larger ones, so it has not happened yet when the read comes; the read finds it
+    // however it spells the name.
+    struct Background {
+        Background() { Files().SetWritesInBackground(true); }
+        ~Background() { Files().SetWritesInBackground(false); }
+    } background;
+    const std::string large(4 << 20, 'x');
+    auto hand = [](const std::string& path, const std::string& text) {
+        auto stream = Files().Open(path, OpenMode::Write);
+        return stream && stream->Write(text) && stream->CloseInBackground();
+    };
+    for (const char* spelling :
+         {"\\Settings.txt", "\\SETTINGS.TXT", "/settings.txt", "\\Info\\..\\Settings.txt"}) {
+        SCOPED_TRACE(spelling);
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE(hand(Game("\\Large" + std::to_string(i) + ".txt"), large));
+        ASSERT_TRUE(hand(Game("\\Settings.txt"), spelling));
+        EXPECT_EQ(Files().ReadAllBytes(Game(spelling)), spelling);
+    }
+    EXPECT_TRUE(Files().FinishBackgroundWrites());
+}
+
 TEST_F(FileLayer, AnAbandonedWriteLeavesTheOldFile) {
     auto stream = Files().Open(Game("\\Settings.txt"), OpenMode::Write);
     ASSERT_NE(stream, nullptr);

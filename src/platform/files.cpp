@@ -43,11 +43,27 @@ namespace platform {
 
 namespace {
 
-std::string ParentOf(const std::string& real) {
+std::string_view ParentOf(std::string_view real) {
     size_t slash = real.rfind('/');
-    if (slash == std::string::npos) return ".";
+    if (slash == std::string_view::npos) return ".";
     if (slash == 0) return "/";
     return real.substr(0, slash);
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether s begins with lower, a lower-case spelling, in any capitals.
+bool StartsWithLower(std::string_view s, std::string_view lower) {
+    if (s.size() < lower.size()) return false;
+    for (size_t i = 0; i < lower.size(); ++i)
+        if (AsciiLower(s[i]) != lower[i]) return false;
+    return true;
+}
+
+// The last part of a path given with either separator.
+std::string_view LastPart(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 std::string Join(const std::string& dir, std::string_view name) {
@@ -111,7 +127,7 @@ bool Commit(const std::string& temporary, const std::string& target, bool trace 
         return false;
     }
     if (trace) Trace("write", target);
-    int dirFd = ::open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY);
+    int dirFd = ::open(std::string(ParentOf(target)).c_str(), O_RDONLY | O_DIRECTORY);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
@@ -147,11 +163,12 @@ public:
         wake_.notify_all();
     }
 
-    // Whether a write of target is waiting or under way.
-    bool Pending(const std::string& target) {
+    // Whether a write of a file of that name (in any capitals, in any folder) is waiting or under way.
+    bool HoldsWriteOf(std::string_view name) {
         std::lock_guard lock(mutex_);
-        if (busy_ && current_ == target) return true;
-        return std::any_of(queue_.begin(), queue_.end(), [&](const Job& j) { return j.target == target; });
+        auto same = [name](const std::string& target) { return IEquals(LastPart(target), name); };
+        if (busy_ && same(current_)) return true;
+        return std::any_of(queue_.begin(), queue_.end(), [&](const Job& j) { return same(j.target); });
     }
 
     // Whether a write failed since the last call (without waiting).
@@ -223,7 +240,10 @@ bool FileSystem::FinishBackgroundWrites() { return Writer().Finish(); }
 
 void FileSystem::WaitForWritesOf(std::string_view path) {
     // A write handed over earlier must land before the file is read, replaced or deleted now.
-    if (background_ && Writer().Pending(ResolveForWrite(path))) Writer().Finish();
+    // Told by the file's name alone: a path need not be resolved to be checked, and a name spelled any way
+    // (in other capitals, through "..") is caught. A read of a file of the same name in another folder waits
+    // too.
+    if (background_ && Writer().HoldsWriteOf(LastPart(path))) Writer().Finish();
 }
 
 std::string NormalizePath(std::string_view path) {
@@ -377,22 +397,27 @@ const FileSystem::Listing& FileSystem::ListingOf(const std::string& realDir, boo
     return listings_[realDir] = std::move(listing);
 }
 
-std::optional<std::string> FileSystem::Walk(const std::string& normalized, bool allowRefresh) {
+std::optional<std::string> FileSystem::Walk(const std::string& normalized, std::string_view key,
+                                            bool allowRefresh) {
     // Most names are looked up in a folder already resolved (the files of one object share theirs): then only
     // the last part needs a look in that folder's listing. When that fails, the whole walk below decides.
     const size_t slash = normalized.rfind('/');
     if (slash != std::string::npos && slash > 0 && slash + 1 < normalized.size()) {
         std::string_view last = std::string_view(normalized).substr(slash + 1);
-        auto parent = resolved_.find(AsciiToLower(std::string_view(normalized).substr(0, slash)));
+        auto parent = resolved_.find(key.substr(0, slash));
         if (parent != resolved_.end() && last != "." && last != "..") {
             if (auto real = LookUp(parent->second, last, false)) return real;
         }
     }
     std::string real = normalized.starts_with('/') ? "/" : ".";
-    std::string folderKey; // the cache's key of the path so far: its lower-case spelling
-    for (const std::string& part : SplitNonEmpty(normalized, "/")) {
-        if (!folderKey.empty() || normalized.starts_with('/')) folderKey.push_back('/');
-        folderKey.append(AsciiToLower(part));
+    // The parts between separators (the path has no doubled or trailing one); the cache's key of the path so
+    // far is the key up to the part's end.
+    for (size_t begin = 0; begin < normalized.size();) {
+        size_t end = normalized.find('/', begin);
+        if (end == std::string::npos) end = normalized.size();
+        const std::string_view part = std::string_view(normalized).substr(begin, end - begin);
+        begin = end + 1;
+        if (part.empty()) continue;
         if (part == "." || part == "..") {
             real = Join(real, part);
             continue;
@@ -401,7 +426,7 @@ std::optional<std::string> FileSystem::Walk(const std::string& normalized, bool 
         if (!found) return std::nullopt;
         real = std::move(*found);
         // Folders on the way are kept too, for the look-ups of their other files.
-        if (folderKey.size() < normalized.size()) Remember(folderKey, real);
+        if (end < normalized.size()) Remember(key.substr(0, end), real);
     }
     return real;
 }
@@ -454,22 +479,25 @@ size_t FileSystem::RemoveUnfinishedWrites() {
 }
 
 bool FileSystem::IsGameWritten(std::string_view path) const {
+    return IsGameWrittenNormalized(NormalizePath(path));
+}
+
+bool FileSystem::IsGameWrittenNormalized(std::string_view normalized) const {
     if (programFolder_.empty()) return false;
-    std::string lower = AsciiToLower(NormalizePath(path));
-    if (lower.size() <= programFolder_.size() + 1 || !lower.starts_with(programFolder_) ||
-        lower[programFolder_.size()] != '/')
+    if (normalized.size() <= programFolder_.size() + 1 || !StartsWithLower(normalized, programFolder_) ||
+        normalized[programFolder_.size()] != '/')
         return false;
-    std::string_view rest = std::string_view(lower).substr(programFolder_.size() + 1);
+    std::string_view rest = normalized.substr(programFolder_.size() + 1);
     // Files directly in the program folder (settings, crash marker, saved game, hints, log) and the pictures
     // of the personalised cursor.
-    return rest.find('/') == std::string_view::npos || rest.starts_with(kPersonalPictures);
+    return rest.find('/') == std::string_view::npos || StartsWithLower(rest, kPersonalPictures);
 }
 
 std::string FileSystem::MapWritable(std::string_view path) const {
-    if (userFolder_.empty() || !IsGameWritten(path)) return std::string(path);
-    // The per-user folder is the game's own: its names are kept in lower case, so one folder holds each file.
     std::string normalized = NormalizePath(path);
-    return userFolder_ + AsciiToLower(normalized.substr(programFolder_.size()));
+    if (userFolder_.empty() || !IsGameWrittenNormalized(normalized)) return normalized;
+    // The per-user folder is the game's own: its names are kept in lower case, so one folder holds each file.
+    return userFolder_ + AsciiToLower(std::string_view(normalized).substr(programFolder_.size()));
 }
 
 void FileSystem::UseGameFolder(const std::string& programFolder, const std::string& userFolder) {
@@ -487,18 +515,19 @@ void FileSystem::ForgetAll() {
 }
 
 std::optional<std::string> FileSystem::Resolve(std::string_view path) {
-    std::string normalized = NormalizePath(userFolder_.empty() ? std::string(path) : MapWritable(path));
+    const std::string normalized = MapWritable(path);
     if (normalized.empty()) return std::nullopt;
-    std::string key = AsciiToLower(normalized);
-    if (auto hit = resolved_.find(key); hit != resolved_.end()) return hit->second;
+    key_.resize(normalized.size());
+    std::transform(normalized.begin(), normalized.end(), key_.begin(), AsciiLower);
+    if (auto hit = resolved_.find(key_); hit != resolved_.end()) return hit->second;
     if (Kept() >= kMostKept) ForgetAll();
-    auto real = Walk(normalized, true);
-    if (real) Remember(std::move(key), *real);
+    auto real = Walk(normalized, key_, true);
+    if (real) Remember(key_, *real);
     return real;
 }
 
 std::string FileSystem::ResolveForWrite(std::string_view path) {
-    std::string normalized = NormalizePath(userFolder_.empty() ? std::string(path) : MapWritable(path));
+    std::string normalized = MapWritable(path);
     if (!userFolder_.empty() && normalized.starts_with(userFolder_ + "/")) {
         // The per-user folder may not have the sub-folder yet (the personal pictures).
         std::error_code ignored;
@@ -546,27 +575,32 @@ bool FileSystem::Delete(std::string_view path) {
     return ok;
 }
 
-void FileSystem::Remember(std::string key, const std::string& real) {
-    auto [entry, fresh] = resolved_.emplace(std::move(key), real);
-    if (!fresh) return;
-    keysOf_[real].push_back(entry->first);
+void FileSystem::Remember(std::string_view key, const std::string& real) {
+    if (resolved_.contains(key)) return;
+    const auto entry = resolved_.emplace(std::string(key), real).first;
+    auto keys = keysOf_.find(real);
+    if (keys == keysOf_.end()) keys = keysOf_.emplace(real, std::vector<std::string_view>()).first;
+    keys->second.emplace_back(entry->first);
     // Linked into its folder, and the folders up to one already linked, so forgetting a folder reaches it.
-    for (std::string path = real; path != "/" && path != ".";) {
-        std::string parent = ParentOf(path);
-        if (!knownInside_[parent].insert(path).second) break;
-        path = std::move(parent);
+    for (std::string_view path = real; path != "/" && path != ".";) {
+        const std::string_view parent = ParentOf(path);
+        auto folder = knownInside_.find(parent);
+        if (folder == knownInside_.end()) folder = knownInside_.emplace(std::string(parent), NameSet()).first;
+        if (folder->second.contains(path)) break;
+        folder->second.emplace(path);
+        path = parent;
     }
 }
 
 void FileSystem::Forget(const std::string& realPath) {
     if (auto keys = keysOf_.find(realPath); keys != keysOf_.end()) {
-        for (const std::string& key : keys->second)
-            resolved_.erase(key);
+        for (std::string_view key : keys->second)
+            if (auto entry = resolved_.find(key); entry != resolved_.end()) resolved_.erase(entry);
         keysOf_.erase(keys);
     }
     auto inside = knownInside_.find(realPath);
     if (inside == knownInside_.end()) return;
-    const std::unordered_set<std::string> paths = std::move(inside->second);
+    const NameSet paths = std::move(inside->second);
     knownInside_.erase(inside);
     for (const std::string& path : paths)
         Forget(path);
@@ -574,7 +608,8 @@ void FileSystem::Forget(const std::string& realPath) {
 
 void FileSystem::Touched(const std::string& realPath) {
     // Only what was resolved to this path or below it is looked at, however much else the cache holds.
-    listings_.erase(ParentOf(realPath));
+    if (auto listing = listings_.find(ParentOf(realPath)); listing != listings_.end())
+        listings_.erase(listing);
     Forget(realPath);
     if (auto folder = knownInside_.find(ParentOf(realPath)); folder != knownInside_.end())
         folder->second.erase(realPath);

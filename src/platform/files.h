@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,8 +134,20 @@ public:
     size_t Kept() const { return resolved_.size() + listings_.size(); }
 
 private:
-    // A path of a file the game writes, moved into the per-user folder when the program folder is read-only.
+    // The path normalized, moved into the per-user folder when it names a file the game writes and the
+    // program folder is read-only.
     std::string MapWritable(std::string_view path) const;
+    // IsGameWritten of a normalized path.
+    bool IsGameWrittenNormalized(std::string_view normalized) const;
+
+    // Tables keyed by strings that are looked up by any view of one, without making a string of it.
+    struct ViewHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    template <typename Value>
+    using ByName = std::unordered_map<std::string, Value, ViewHash, std::equal_to<>>;
+    using NameSet = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
 
     // A folder's names: a few vectors however many names it holds (a game's folders hold thousands of names
     // between them, and all are dropped at once when the caches start again).
@@ -150,23 +163,26 @@ private:
     void WaitForWritesOf(std::string_view path);
     // Resolve plus a stat of the result, looking again once when the cached path has gone.
     std::optional<std::string> ResolveExisting(std::string_view path, struct stat* st);
-    std::optional<std::string> Walk(const std::string& normalized, bool allowRefresh);
+    // The real path of a normalized path, whose lower-case spelling is key, walked from the folders resolved.
+    std::optional<std::string> Walk(const std::string& normalized, std::string_view key, bool allowRefresh);
     // The real path of one name in a real folder, from the folder's listing (read again once when allowed).
     std::optional<std::string> LookUp(const std::string& realDir, std::string_view part, bool allowRefresh);
 
     // Keeps a resolved name, indexed so that Touched finds it from its real path.
-    void Remember(std::string key, const std::string& real);
+    void Remember(std::string_view key, const std::string& real);
     // Forgets every name resolved and every folder listed.
     void ForgetAll();
     // Forgets every name resolved to realPath or to a path below it.
     void Forget(const std::string& realPath);
 
-    std::unordered_map<std::string, std::string> resolved_; // lower-case game path -> real path
-    // The index of resolved_ by real path: the names resolved to each, and each folder's paths that hold a
-    // resolved name or lead to one.
-    std::unordered_map<std::string, std::vector<std::string>> keysOf_;
-    std::unordered_map<std::string, std::unordered_set<std::string>> knownInside_;
-    std::unordered_map<std::string, Listing> listings_;
+    ByName<std::string> resolved_; // lower-case game path -> real path
+    // The index of resolved_ by real path: the names resolved to each (views of resolved_'s own keys, which
+    // stay where they are until the entry is erased, and only Forget and ForgetAll erase one), and each
+    // folder's paths that hold a resolved name or lead to one.
+    ByName<std::vector<std::string_view>> keysOf_;
+    ByName<NameSet> knownInside_;
+    ByName<Listing> listings_;
+    std::string key_; // Resolve's lower-case key, kept so that a look-up that finds its name makes no string
     std::string programFolder_; // normalized, lower case, for comparisons
     std::string userFolder_;    // empty unless the game's files go there
     std::string writableFolder_;
