@@ -16,6 +16,13 @@ std::string Named(const char* prefix, int n) {
     return name;
 }
 
+// ASCII letters in capitals (the code page's own capitals are left as they are).
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
 std::vector<std::string> Keys(const KeyedCollection<int>& c) {
     std::vector<std::string> keys;
     for (const auto& e : c)
@@ -78,6 +85,37 @@ TEST(KeyedCollection, RemoveKeepsTheRestInOrderAndFindable) {
     c.Clear();
     EXPECT_TRUE(c.empty());
     EXPECT_FALSE(c.Contains("k0"));
+}
+
+TEST(KeyedCollection, ManyEntriesAreFoundAtTheirPlacesThroughAddsAndRemoves) {
+    // A screen's children or a game's catalogue: from a few entries to thousands, with keys that differ only
+    // in capitals or in a last character, removed from the front, the middle and the end and added again.
+    for (int count : {3, 8, 9, 17, 300, 5000}) {
+        SCOPED_TRACE(count);
+        KeyedCollection<int> c;
+        std::vector<std::string> keys;
+        for (int i = 0; i < count; ++i) {
+            keys.push_back(Named(i % 2 ? "Thing" : "thing\xC9", i));
+            ASSERT_TRUE(c.Add(keys.back(), i));
+            ASSERT_FALSE(c.Add(ToLower(keys.back()), -1));
+        }
+        for (int i : {count - 1, count / 2, 0}) {
+            ASSERT_TRUE(c.Remove(Upper(keys[static_cast<size_t>(i)])));
+            keys.erase(keys.begin() + i);
+        }
+        ASSERT_TRUE(c.Add("Back", -2));
+        keys.push_back("Back");
+        ASSERT_EQ(c.size(), keys.size());
+        for (size_t place = 0; place < keys.size(); ++place) {
+            EXPECT_EQ(c.IndexOf(Upper(keys[place])), static_cast<int>(place)) << keys[place];
+            EXPECT_EQ(c.at(place).key, keys[place]);
+        }
+        EXPECT_EQ(c.Find("thing"), nullptr);
+        EXPECT_EQ(c.Find(Named("thing\xE9", count)), nullptr);
+        c.Clear();
+        EXPECT_FALSE(c.Contains("Back"));
+        EXPECT_TRUE(c.Add("Back", 1)) << "a cleared collection takes its keys again";
+    }
 }
 
 TEST(KeyedCollection, ValuesIsASnapshotSafeToWalkWhileChanging) {

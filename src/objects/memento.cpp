@@ -61,6 +61,7 @@ void GameObject::CreateMemento(GameObjectMemento& memento) const {
     memento.m_nCurrentY = ypos;
     memento.m_bIsVisible = Visible;
     memento.m_strObjectName = ObjectName;
+    memento.m_ptrMementoChildren.Reserve(m_children.size());
     for (const auto& child : m_children) {
         auto saved = std::make_shared<GameObjectMemento>();
         child.value->CreateMemento(*saved);

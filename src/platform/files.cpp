@@ -66,7 +66,7 @@ std::string_view LastPart(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string Join(const std::string& dir, std::string_view name) {
+std::string Join(std::string_view dir, std::string_view name) {
     std::string path;
     path.reserve(dir.size() + 1 + name.size());
     if (dir != "/") path.append(dir);
@@ -371,11 +371,11 @@ const std::string* FileSystem::Listing::Find(std::string_view name) const {
     return nullptr;
 }
 
-const FileSystem::Listing& FileSystem::ListingOf(const std::string& realDir, bool refresh) {
+const FileSystem::Listing& FileSystem::ListingOf(std::string_view realDir, bool refresh) {
     auto it = listings_.find(realDir);
     if (it != listings_.end() && !refresh) return it->second;
     Listing listing;
-    if (DIR* dir = ::opendir(realDir.c_str())) {
+    if (DIR* dir = ::opendir(std::string(realDir).c_str())) {
         while (dirent* entry = ::readdir(dir)) {
             std::string_view name = entry->d_name;
             if (name == "." || name == "..") continue;
@@ -394,44 +394,52 @@ const FileSystem::Listing& FileSystem::ListingOf(const std::string& realDir, boo
               [&names = listing.names](uint32_t a, uint32_t b) { return names[a] < names[b]; });
     std::stable_sort(listing.byLower.begin(), listing.byLower.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    return listings_[realDir] = std::move(listing);
+    return listings_.insert_or_assign(std::string(realDir), std::move(listing)).first->second;
 }
 
 std::optional<std::string> FileSystem::Walk(const std::string& normalized, std::string_view key,
                                             bool allowRefresh) {
     // Most names are looked up in a folder already resolved (the files of one object share theirs): then only
-    // the last part needs a look in that folder's listing. When that fails, the whole walk below decides.
-    const size_t slash = normalized.rfind('/');
-    if (slash != std::string::npos && slash > 0 && slash + 1 < normalized.size()) {
-        std::string_view last = std::string_view(normalized).substr(slash + 1);
-        auto parent = resolved_.find(key.substr(0, slash));
-        if (parent != resolved_.end() && last != "." && last != "..") {
-            if (auto real = LookUp(parent->second, last, false)) return real;
+    // what follows it needs a look in the listings, as they are. When that fails, the whole walk decides.
+    for (size_t slash = normalized.rfind('/'); slash != std::string::npos && slash > 0;
+         slash = normalized.rfind('/', slash - 1)) {
+        if (auto folder = resolved_.find(key.substr(0, slash)); folder != resolved_.end()) {
+            if (auto real = WalkFrom(folder->second, normalized, slash + 1, key, false)) return real;
+            break;
         }
     }
-    std::string real = normalized.starts_with('/') ? "/" : ".";
+    return WalkFrom(normalized.starts_with('/') ? "/" : ".", normalized, 0, key, allowRefresh);
+}
+
+std::optional<std::string> FileSystem::WalkFrom(std::string_view from, const std::string& normalized,
+                                                size_t begin, std::string_view key, bool allowRefresh) {
+    std::string real;
+    std::string_view at = from; // the real path so far
     // The parts between separators (the path has no doubled or trailing one); the cache's key of the path so
     // far is the key up to the part's end.
-    for (size_t begin = 0; begin < normalized.size();) {
+    while (begin < normalized.size()) {
         size_t end = normalized.find('/', begin);
         if (end == std::string::npos) end = normalized.size();
         const std::string_view part = std::string_view(normalized).substr(begin, end - begin);
         begin = end + 1;
         if (part.empty()) continue;
         if (part == "." || part == "..") {
-            real = Join(real, part);
+            real = Join(at, part);
+            at = real;
             continue;
         }
-        auto found = LookUp(real, part, allowRefresh);
+        auto found = LookUp(at, part, allowRefresh);
         if (!found) return std::nullopt;
         real = std::move(*found);
-        // Folders on the way are kept too, for the look-ups of their other files.
+        at = real;
+        // Folders on the way are kept, for the look-ups of their other files; a name's last part is found in
+        // its folder's listing each time (a table of every file resolved would cost more to keep than that).
         if (end < normalized.size()) Remember(key.substr(0, end), real);
     }
-    return real;
+    return at.data() == real.data() ? std::move(real) : std::string(at);
 }
 
-std::optional<std::string> FileSystem::LookUp(const std::string& realDir, std::string_view part,
+std::optional<std::string> FileSystem::LookUp(std::string_view realDir, std::string_view part,
                                               bool allowRefresh) {
     bool refreshed = false;
     for (;;) {
@@ -521,9 +529,7 @@ std::optional<std::string> FileSystem::Resolve(std::string_view path) {
     std::transform(normalized.begin(), normalized.end(), key_.begin(), AsciiLower);
     if (auto hit = resolved_.find(key_); hit != resolved_.end()) return hit->second;
     if (Kept() >= kMostKept) ForgetAll();
-    auto real = Walk(normalized, key_, true);
-    if (real) Remember(key_, *real);
-    return real;
+    return Walk(normalized, key_, true);
 }
 
 std::string FileSystem::ResolveForWrite(std::string_view path) {

@@ -159,14 +159,18 @@ private:
         // The name spelled exactly so, or else the first spelled so in other capitals; nullptr for neither.
         const std::string* Find(std::string_view name) const;
     };
-    const Listing& ListingOf(const std::string& realDir, bool refresh);
+    const Listing& ListingOf(std::string_view realDir, bool refresh);
     void WaitForWritesOf(std::string_view path);
     // Resolve plus a stat of the result, looking again once when the cached path has gone.
     std::optional<std::string> ResolveExisting(std::string_view path, struct stat* st);
-    // The real path of a normalized path, whose lower-case spelling is key, walked from the folders resolved.
+    // The real path of a normalized path, whose lower-case spelling is key: walked from the deepest folder on
+    // its way already resolved, and when that fails from the start.
     std::optional<std::string> Walk(const std::string& normalized, std::string_view key, bool allowRefresh);
+    // The walk from the real folder real through the parts of normalized from begin on.
+    std::optional<std::string> WalkFrom(std::string_view from, const std::string& normalized, size_t begin,
+                                        std::string_view key, bool allowRefresh);
     // The real path of one name in a real folder, from the folder's listing (read again once when allowed).
-    std::optional<std::string> LookUp(const std::string& realDir, std::string_view part, bool allowRefresh);
+    std::optional<std::string> LookUp(std::string_view realDir, std::string_view part, bool allowRefresh);
 
     // Keeps a resolved name, indexed so that Touched finds it from its real path.
     void Remember(std::string_view key, const std::string& real);
@@ -175,7 +179,7 @@ private:
     // Forgets every name resolved to realPath or to a path below it.
     void Forget(const std::string& realPath);
 
-    ByName<std::string> resolved_; // lower-case game path -> real path
+    ByName<std::string> resolved_; // lower-case game path of a folder -> real path
     // The index of resolved_ by real path: the names resolved to each (views of resolved_'s own keys, which
     // stay where they are until the entry is erased, and only Forget and ForgetAll erase one), and each
     // folder's paths that hold a resolved name or lead to one.

@@ -3,15 +3,19 @@
 
 #include "text/strings.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace cb {
 
 // Keeps insertion order; keys compare case-insensitively; adding a key twice is refused and reported.
+// A few entries are searched in order; more are found through a table of their places, open addressing over a
+// hash of the folded key, so a look-up makes no string and the collection is two vectors however many it
+// holds.
 template <typename T> class KeyedCollection {
 public:
     struct Entry {
@@ -21,10 +25,13 @@ public:
 
     // False (and nothing stored) when the key is already present.
     bool Add(std::string_view key, T value) {
-        std::string lower = ToLower(key);
-        if (index_.count(lower)) return false;
-        index_.emplace(std::move(lower), entries_.size());
+        if (Place(key) >= 0) return false;
         entries_.push_back(Entry{std::string(key), std::move(value)});
+        if (entries_.size() <= kSearchedInOrder) return true;
+        if (entries_.size() * 2 > slots_.size())
+            Reindex();
+        else
+            Index(entries_.size() - 1);
         return true;
     }
 
@@ -37,36 +44,33 @@ public:
         Add(key, std::move(value));
     }
 
+    // Room for count entries, made once.
+    void Reserve(size_t count) { entries_.reserve(count); }
+
     T* Find(std::string_view key) {
-        auto it = index_.find(ToLower(key));
-        return it == index_.end() ? nullptr : &entries_[it->second].value;
+        const std::ptrdiff_t at = Place(key);
+        return at < 0 ? nullptr : &entries_[static_cast<size_t>(at)].value;
     }
     const T* Find(std::string_view key) const {
-        auto it = index_.find(ToLower(key));
-        return it == index_.end() ? nullptr : &entries_[it->second].value;
+        const std::ptrdiff_t at = Place(key);
+        return at < 0 ? nullptr : &entries_[static_cast<size_t>(at)].value;
     }
-    bool Contains(std::string_view key) const { return index_.count(ToLower(key)) != 0; }
+    bool Contains(std::string_view key) const { return Place(key) >= 0; }
 
     // 0-based position of key, or -1.
-    int IndexOf(std::string_view key) const {
-        auto it = index_.find(ToLower(key));
-        return it == index_.end() ? -1 : static_cast<int>(it->second);
-    }
+    int IndexOf(std::string_view key) const { return static_cast<int>(Place(key)); }
 
     bool Remove(std::string_view key) {
-        auto it = index_.find(ToLower(key));
-        if (it == index_.end()) return false;
-        size_t at = it->second;
-        index_.erase(it);
-        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
-        for (auto& [name, position] : index_)
-            if (position > at) --position;
+        const std::ptrdiff_t at = Place(key);
+        if (at < 0) return false;
+        entries_.erase(entries_.begin() + at);
+        Reindex();
         return true;
     }
 
     void Clear() {
         entries_.clear();
-        index_.clear();
+        slots_.clear();
     }
 
     size_t size() const { return entries_.size(); }
@@ -82,13 +86,61 @@ public:
     std::vector<T> Values() const {
         std::vector<T> values;
         values.reserve(entries_.size());
-        for (const auto& e : entries_) values.push_back(e.value);
+        for (const auto& e : entries_)
+            values.push_back(e.value);
         return values;
     }
 
 private:
+    static constexpr size_t kSearchedInOrder = 8;
+
+    static size_t Hash(std::string_view key) {
+        size_t hash = 14695981039346656037ull; // FNV-1a over the folded bytes
+        for (char c : key)
+            hash = (hash ^ static_cast<unsigned char>(FoldCase(c))) * 1099511628211ull;
+        return hash;
+    }
+
+    // The place of key, or -1.
+    std::ptrdiff_t Place(std::string_view key) const {
+        if (slots_.empty()) {
+            for (size_t i = 0; i < entries_.size(); ++i)
+                if (IEquals(entries_[i].key, key)) return static_cast<std::ptrdiff_t>(i);
+            return -1;
+        }
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = Hash(key) & mask;; at = (at + 1) & mask) {
+            const uint32_t slot = slots_[at];
+            if (slot == 0) return -1;
+            if (IEquals(entries_[slot - 1].key, key)) return static_cast<std::ptrdiff_t>(slot - 1);
+        }
+    }
+
+    // Puts the entry at place into the table, which has room for it.
+    void Index(size_t place) {
+        const size_t mask = slots_.size() - 1;
+        size_t at = Hash(entries_[place].key) & mask;
+        while (slots_[at] != 0)
+            at = (at + 1) & mask;
+        slots_[at] = static_cast<uint32_t>(place + 1);
+    }
+
+    // Builds the table again for the entries as they are: none for a few, otherwise at most half full.
+    void Reindex() {
+        if (entries_.size() <= kSearchedInOrder) {
+            slots_ = {};
+            return;
+        }
+        size_t size = 32;
+        while (size < entries_.size() * 4)
+            size *= 2;
+        slots_.assign(size, 0);
+        for (size_t i = 0; i < entries_.size(); ++i)
+            Index(i);
+    }
+
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, size_t> index_;
+    std::vector<uint32_t> slots_; // an entry's place + 1, 0 where none is
 };
 
 } // namespace cb
