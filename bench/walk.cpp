@@ -7,7 +7,8 @@
 // median of every room of 20 walks). walk_500_rooms walks games through 500 rooms, 25 at a time, in a process
 // of its own that waits between stretches while a fresh game walks 10 rooms beside it: each change of the
 // long walk is set against the 10-room walks just before and after its stretch, a fraction of a second apart,
-// so a spell of seconds in which the machine runs slower weighs on both. The typical change so set may be at
+// so a spell of seconds in which the machine runs slower weighs on both; both processes run on one processor,
+// so neither gets a faster one than the other. The typical change so set may be at
 // most 10% above that of the walks beside it, and the benchmark says pass or FAIL. Its ratio counter gives
 // the long walk's typical change against walk_10_rooms, run before; its label adds the last 10 rooms of the
 // walks against the first 10 (each against the walks beside it). The saved_game rows time the saved game's
@@ -37,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -520,7 +522,22 @@ BENCHMARK_CAPTURE(SavedGameWrite, two_hundred, 200)
 
 } // namespace
 
+// Keeps this process, and the long walk's made from it, on the processor it runs on now. The two are compared
+// room for room, and the processors of a shared machine need not run alike: one of two was seen taking a
+// third longer over the same rooms, so which one each process happened to get decided the comparison.
+int OnOneProcessor() {
+    const int processor = ::sched_getcpu();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (processor >= 0) CPU_SET(processor, &set);
+    if (processor < 0 || ::sched_setaffinity(0, sizeof set, &set) != 0)
+        bench::Abort("cannot keep the walks on one processor");
+    return processor;
+}
+
 int main(int argc, char** argv) {
+    const int processor = OnOneProcessor();
+    std::printf("Both walks' processes run on processor %d.\n", processor);
     const GeneratedGame game;
     TheGame = &game;
     int status = 0;

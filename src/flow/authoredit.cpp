@@ -493,8 +493,8 @@ void AuthorTools::Settle(const Edit& edit, Direction direction, bool check) {
             if (layer->Keeper() && (now.x || now.y)) {
                 std::function<void(GameObjectMemento&)> walk = [&](GameObjectMemento& saved) {
                     for (auto& child : saved.m_ptrMementoChildren) {
-                        if (IEquals(child.key, edit.shared)) follow(*child.value);
-                        walk(*child.value);
+                        if (IEquals(child.key, edit.shared)) follow(child.value);
+                        walk(child.value);
                     }
                 };
                 for (const auto& entry : layer->Keeper()->Mementos())
@@ -506,10 +506,8 @@ void AuthorTools::Settle(const Edit& edit, Direction direction, bool check) {
             // Not loaded: its saved state would put the object back where it stood when it is next shown.
             if (const auto* saved = layer->Keeper()->Mementos().Find(edit.screen)) {
                 GameObjectMemento* at = saved->get();
-                for (const std::string& name : edit.names) {
-                    const auto* child = at ? at->m_ptrMementoChildren.Find(name) : nullptr;
-                    at = child ? child->get() : nullptr;
-                }
+                for (const std::string& name : edit.names)
+                    at = at ? at->m_ptrMementoChildren.Find(name) : nullptr;
                 if (at) follow(*at);
             }
         }

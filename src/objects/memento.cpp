@@ -27,7 +27,7 @@ void GameObjectMemento::AppendText(std::string& text) const {
     text.append(IntToText(m_nCurrentY)).append("\r\n");
     text.append(BoolToText(m_bIsVisible)).append("\r\n");
     for (const auto& child : m_ptrMementoChildren)
-        child.value->AppendText(text);
+        child.value.AppendText(text);
     text.append("end\r\n");
 }
 
@@ -48,9 +48,10 @@ bool GameObjectMemento::LoadFromFile(TextStream& savedFile, int depth) {
         if (!next) return false;
         if (IEquals(*next, "end")) return true;
         if (depth >= kMaxDepth) return false;
-        auto child = std::make_shared<GameObjectMemento>();
-        bool complete = child->LoadFromFile(savedFile, depth + 1);
-        m_ptrMementoChildren.Set(child->m_strObjectName, child);
+        GameObjectMemento child;
+        const bool complete = child.LoadFromFile(savedFile, depth + 1);
+        const std::string name = child.m_strObjectName;
+        m_ptrMementoChildren.Set(name, std::move(child));
         if (!complete) return false;
     }
 }
@@ -63,9 +64,9 @@ void GameObject::CreateMemento(GameObjectMemento& memento) const {
     memento.m_strObjectName = ObjectName;
     memento.m_ptrMementoChildren.Reserve(m_children.size());
     for (const auto& child : m_children) {
-        auto saved = std::make_shared<GameObjectMemento>();
-        child.value->CreateMemento(*saved);
-        memento.m_ptrMementoChildren.Set(child.value->ObjectName, saved);
+        GameObjectMemento saved;
+        child.value->CreateMemento(saved);
+        memento.m_ptrMementoChildren.Set(child.value->ObjectName, std::move(saved));
     }
 }
 
@@ -84,7 +85,7 @@ bool GameObject::MatchesMemento(const GameObjectMemento& memento) const {
     for (size_t i = 0; i < saved.size(); ++i) {
         const GameObject& child = *m_children.at(i).value;
         const auto& entry = saved.at(i);
-        if (entry.key != child.ObjectName || !child.MatchesMemento(*entry.value)) return false;
+        if (entry.key != child.ObjectName || !child.MatchesMemento(entry.value)) return false;
     }
     return true;
 }
@@ -96,7 +97,7 @@ void GameObject::LoadMemento(const GameObjectMemento& memento) {
     ypos = memento.m_nCurrentY;
     Visible = memento.m_bIsVisible;
     for (const auto& entry : memento.m_ptrMementoChildren) {
-        const GameObjectMemento& saved = *entry.value;
+        const GameObjectMemento& saved = entry.value;
         bool matched = false;
         for (const GameObjectPtr& child : m_children.Values())
             if (IEquals(child->ObjectName, saved.m_strObjectName)) {

@@ -16,7 +16,8 @@ struct GameObjectMemento {
     int16_t m_nCurrentX = 0;
     int16_t m_nCurrentY = 0;
     bool m_bIsVisible = false;
-    KeyedCollection<std::shared_ptr<GameObjectMemento>> m_ptrMementoChildren;
+    // Held by value: a screen's memento is a few blocks of memory, however many objects it holds.
+    KeyedCollection<GameObjectMemento> m_ptrMementoChildren;
 
     // Writes "begin", name, state, x, y, visibility, the children's records and "end".
     void SaveToFile(TextStream& savedFile) const;
