@@ -280,10 +280,16 @@ protected:
         const GameObjectPtr* lamp = TheGameLogicLayer->CurrentScreen()->Children().Find("lamp");
         return lamp ? *lamp : nullptr;
     }
-    // The position the saved game keeps for an object (the first of that name), as "x,y".
-    std::string SavedPosition(const std::string& name) const {
+    // The position the saved game keeps for an object (the first of that name, in the record of the screen
+    // named when one is), as "x,y".
+    std::string SavedPosition(const std::string& name, const std::string& screen = "") const {
         const auto lines = tests::SplitLines(Bytes("\\userdata.txt"));
-        for (size_t i = 0; i + 3 < lines.size(); ++i)
+        size_t from = 0;
+        if (!screen.empty()) {
+            while (from + 1 < lines.size() && !(lines[from] == "begin" && lines[from + 1] == screen))
+                ++from;
+        }
+        for (size_t i = from; i + 4 < lines.size(); ++i)
             if (lines[i] == "begin" && lines[i + 1] == name) return lines[i + 3] + "," + lines[i + 4];
         return "";
     }
@@ -471,7 +477,9 @@ TEST_F(EditFixture, ASharedObjectsOwnLineMovesItOnEveryScreen) {
     EXPECT_EQ(FindGlobalObject("badge")->xpos, 540);
     EXPECT_EQ(FindGlobalObject("badge")->ypos, 130);
     EXPECT_EQ(Pixel(575, 165), kBadge);
-    // So does the room known only from the saved game, never loaded in this run.
+    // So does the room known only from the saved game, never loaded in this run: the saved game written at
+    // the change of screen already keeps it there, and so does the room when shown.
+    EXPECT_EQ(SavedPosition("badge", "room2"), "540,130");
     ASSERT_FALSE(TheGameLogicLayer->Keeper()->Cache().Contains("room2"));
     TheGameLogicLayer->HandleMessage("cs_room2", nullptr);
     ASSERT_EQ(Screen(), "room2");

@@ -475,9 +475,12 @@ void AuthorTools::Settle(const Edit& edit, Direction direction, bool check) {
     if (!layer) return;
     const Placement& was = direction == Direction::Undo ? edit.after : edit.before;
     const Placement& now = direction == Direction::Undo ? edit.before : edit.after;
+    // Whether the saved object followed the move.
     auto follow = [&](GameObjectMemento& saved) {
+        const int16_t x = saved.m_nCurrentX, y = saved.m_nCurrentY;
         if (now.x && (!was.x || saved.m_nCurrentX == *was.x)) saved.m_nCurrentX = *now.x;
         if (now.y && (!was.y || saved.m_nCurrentY == *was.y)) saved.m_nCurrentY = *now.y;
+        return saved.m_nCurrentX != x || saved.m_nCurrentY != y;
     };
     std::vector<std::string> problems;
     reloaded_.clear();
@@ -491,25 +494,26 @@ void AuthorTools::Settle(const Edit& edit, Direction direction, bool check) {
                                    "' could not be loaded again (general.txt says why)");
             // The screens kept in the saved game that showed it where it stood follow it.
             if (layer->Keeper() && (now.x || now.y)) {
-                std::function<void(GameObjectMemento&)> walk = [&](GameObjectMemento& saved) {
+                std::function<bool(GameObjectMemento&)> walk = [&](GameObjectMemento& saved) {
+                    bool followed = false;
                     for (auto& child : saved.m_ptrMementoChildren) {
-                        if (IEquals(child.key, edit.shared)) follow(child.value);
-                        walk(child.value);
+                        if (IEquals(child.key, edit.shared)) followed = follow(child.value) || followed;
+                        followed = walk(child.value) || followed;
                     }
+                    return followed;
                 };
-                for (const auto& entry : layer->Keeper()->Mementos())
-                    walk(*entry.value);
+                layer->Keeper()->ChangeMementos("", walk);
             }
         } else if (IsLoadedScreen(*layer, edit.screen)) {
             ReloadScreenChecked(edit.screen, problems, check);
         } else if (layer->Keeper() && (now.x || now.y)) {
             // Not loaded: its saved state would put the object back where it stood when it is next shown.
-            if (const auto* saved = layer->Keeper()->Mementos().Find(edit.screen)) {
-                GameObjectMemento* at = saved->get();
+            layer->Keeper()->ChangeMementos(edit.screen, [&](GameObjectMemento& saved) {
+                GameObjectMemento* at = &saved;
                 for (const std::string& name : edit.names)
                     at = at ? at->m_ptrMementoChildren.Find(name) : nullptr;
-                if (at) follow(*at);
-            }
+                return at && follow(*at);
+            });
         }
         // Other screens kept loaded that read the same files (an object folder several screens use) are
         // loaded again too, so they show the change when they are next shown.

@@ -121,6 +121,15 @@ void ScreenKeeper::SaveScreen(const GameObjectPtr& screen) {
     KeepMemento(*cached->m_ptrGameObject);
 }
 
+void ScreenKeeper::ChangeMementos(std::string_view screen,
+                                  const std::function<bool(GameObjectMemento&)>& change) {
+    for (auto& entry : m_cMementos) {
+        if (!screen.empty() && !IEquals(entry.key, screen)) continue;
+        GameObjectMemento copy = *entry.value;
+        if (change(copy)) entry.value = std::make_shared<GameObjectMemento>(std::move(copy));
+    }
+}
+
 void ScreenKeeper::KeepMemento(const GameObject& screen) {
     // A screen unchanged since it was last saved keeps its memento, and with it the record the saved game
     // already holds: every save looks at every screen in the cache, and most have not changed.

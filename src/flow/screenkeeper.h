@@ -6,8 +6,10 @@
 #include "text/keyed.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cb {
@@ -52,6 +54,10 @@ public:
     const KeyedCollection<ScreenInfoEntry>& Catalogue() const { return m_cScreenInfo; }
     const KeyedCollection<ScreenCacheEntry>& Cache() const { return m_cScreenCache; }
     const KeyedCollection<std::shared_ptr<GameObjectMemento>>& Mementos() const { return m_cMementos; }
+    // Changes kept mementos (of the screen named, or of every screen when none is), as the author tools do
+    // when they move an object: change gets a copy of each and says whether it changed it; a changed copy is
+    // kept in the memento's place, so the next save writes it.
+    void ChangeMementos(std::string_view screen, const std::function<bool(GameObjectMemento&)>& change);
 
 private:
     static bool NeverSaved(const GameObject& screen);
@@ -62,10 +68,10 @@ private:
     KeyedCollection<ScreenCacheEntry> m_cScreenCache;
     KeyedCollection<std::shared_ptr<GameObjectMemento>> m_cMementos;
     // Each screen's record as SaveGame last wrote it, with the memento it was made from, in the mementos'
-    // order. A memento is never changed once kept (a screen saved again gets a new one), so while it is the
-    // one kept its text holds, and a save formats again only the screens saved since. The text is shared with
-    // the file as it is written (by the writer thread), so a save costs the game thread what the screens
-    // number, not the file's bytes, however much of the game has been seen.
+    // order. A memento is never changed once kept (a screen saved again, or changed by ChangeMementos, gets a
+    // new one), so while it is the one kept its text holds, and a save formats again only the screens saved
+    // since. The text is shared with the file as it is written (by the writer thread), so a save costs the
+    // game thread what the screens number, not the file's bytes, however much of the game has been seen.
     struct SavedText {
         std::shared_ptr<const GameObjectMemento> from; // held, so another memento made in its place never
                                                        // looks the same
