@@ -220,4 +220,7 @@ BENCHMARK_CAPTURE(PlayFrames, whole, true, "demo_play_frame_drawn_whole")
 
 } // namespace
 
-int main(int argc, char** argv) { return cb::bench::Main(argc, argv); }
+int main(int argc, char** argv) {
+    cb::bench::OnOneProcessor();
+    return cb::bench::Main(argc, argv);
+}

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
+
 namespace cb::bench {
 
 inline double ThreadCpuSeconds() {
@@ -187,6 +189,20 @@ private:
 
 // The program: the library's flags, the rows asked for, then the verdict. 1 when a row failed, a limit was
 // missed or no row ran at all.
+// Keeps the program (and any process made from it afterwards) on the processor it runs on now, and says
+// which. A row and its reference are timed a moment apart, and the processors of a shared machine need not
+// run alike: one of two was seen taking a third longer over the same work, so a program moved from one to the
+// other between the two would compare the processors, not the rows.
+inline void OnOneProcessor() {
+    const int processor = ::sched_getcpu();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (processor >= 0) CPU_SET(processor, &set);
+    if (processor < 0 || ::sched_setaffinity(0, sizeof set, &set) != 0)
+        Abort("cannot keep the program on one processor");
+    std::printf("Runs on processor %d only.\n", processor);
+}
+
 inline int Main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

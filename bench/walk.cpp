@@ -38,7 +38,6 @@
 #include <string>
 #include <vector>
 
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -522,22 +521,9 @@ BENCHMARK_CAPTURE(SavedGameWrite, two_hundred, 200)
 
 } // namespace
 
-// Keeps this process, and the long walk's made from it, on the processor it runs on now. The two are compared
-// room for room, and the processors of a shared machine need not run alike: one of two was seen taking a
-// third longer over the same rooms, so which one each process happened to get decided the comparison.
-int OnOneProcessor() {
-    const int processor = ::sched_getcpu();
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (processor >= 0) CPU_SET(processor, &set);
-    if (processor < 0 || ::sched_setaffinity(0, sizeof set, &set) != 0)
-        bench::Abort("cannot keep the walks on one processor");
-    return processor;
-}
-
 int main(int argc, char** argv) {
-    const int processor = OnOneProcessor();
-    std::printf("Both walks' processes run on processor %d.\n", processor);
+    // The long walk's process, made from this one, runs on the same processor.
+    bench::OnOneProcessor();
     const GeneratedGame game;
     TheGame = &game;
     int status = 0;
