@@ -95,9 +95,9 @@ private:
     static constexpr size_t kSearchedInOrder = 8;
 
     static size_t Hash(std::string_view key) {
-        size_t hash = 14695981039346656037ull; // FNV-1a over the folded bytes
+        uint32_t hash = 2166136261u; // FNV-1a over the folded bytes, alike where size_t is 32 or 64 bits
         for (char c : key)
-            hash = (hash ^ static_cast<unsigned char>(FoldCase(c))) * 1099511628211ull;
+            hash = (hash ^ static_cast<unsigned char>(FoldCase(c))) * 16777619u;
         return hash;
     }
 
