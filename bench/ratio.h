@@ -187,8 +187,6 @@ private:
     std::unique_ptr<benchmark::BenchmarkReporter> inner_;
 };
 
-// The program: the library's flags, the rows asked for, then the verdict. 1 when a row failed, a limit was
-// missed or no row ran at all.
 // Keeps the program (and any process made from it afterwards) on the processor it runs on now, and says
 // which. A row and its reference are timed a moment apart, and the processors of a shared machine need not
 // run alike: one of two was seen taking a third longer over the same work, so a program moved from one to the
@@ -203,6 +201,8 @@ inline void OnOneProcessor() {
     std::printf("Runs on processor %d only.\n", processor);
 }
 
+// The program: the library's flags, the rows asked for, then the verdict. 1 when a row failed, a limit was
+// missed or no row ran at all.
 inline int Main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -75,7 +75,7 @@ TEST_F(FileLayer, ResolvesGamePathsInAnyCapitalsAndSeparators) {
             EXPECT_EQ(got, std::nullopt) << r.name;
     }
     // Of two names the same but for capitals, the one spelled exactly; spelled as neither, one of the two,
-    // the same one each time the folder is read. (Once resolved, a name answers for every spelling of it.)
+    // the same one each time the folder is read (the caches start again before each look-up).
     Files().UseGameFolder(GamePath, "");
     EXPECT_EQ(Files().Resolve(Game("\\info\\screens\\hall1\\TWIN.txt")),
               Game("/Info/Screens/Hall1/TWIN.txt"));
