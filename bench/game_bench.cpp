@@ -90,13 +90,15 @@ struct BusyGame {
                                                       "idle", "100", "once", "nothing", "bg", "statedone"}));
         game.Raw("\\Info\\backdrop\\frames.txt",
                  Lines({"bg", "nothing", "0", "0", "0", "0", "800", "600", ""}));
+        // The tool bar and the cursors are drawn over the room: without pictures of their own, so the room
+        // shows through them.
         for (const char* screen : {"busyroom", "otherroom", "tools", "cursors", "introscreen"}) {
-            game.Raw(std::string("\\Info\\") + screen + ".txt",
-                     Lines({"hall", screen, "0", "0", "800", "600", "\\Info\\backdrop\\data.txt",
-                            std::string(screen) == "busyroom" || std::string(screen) == "otherroom"
-                                ? "\\Info\\busy\\children.txt"
-                                : "nothing",
-                            ""}));
+            const std::string name = screen;
+            const bool room = name == "busyroom" || name == "otherroom";
+            game.Raw("\\Info\\" + name + ".txt",
+                     Lines({"hall", screen, "0", "0", "800", "600",
+                            name == "tools" || name == "cursors" ? "nothing" : "\\Info\\backdrop\\data.txt",
+                            room ? "\\Info\\busy\\children.txt" : "nothing", ""}));
         }
         game.Raw("\\Info\\screens.txt",
                  Lines({"\\Info\\busyroom.txt", "\\Info\\otherroom.txt", "\\Info\\tools.txt",
@@ -122,6 +124,17 @@ struct BusyGame {
         ActiveDisplay = nullptr;
     }
 
+    // Whether every object of the room shows on the last frame drawn: the middle of each object's circle
+    // holds one of the circles' colours (an object above it shows its own there, or lets it through).
+    bool ObjectsShow() const {
+        const Surface& frame = display.BackSurface();
+        for (int i = 0; i < kObjects; ++i) {
+            const auto [x, y] = Place(i);
+            const uint32_t colour = frame.ColorAt(x + 32, y + 32) & 0xFFFFFFu;
+            if (colour != 0x20A0F0u && colour != 0xF0A020u) return false;
+        }
+        return true;
+    }
     GameObject& Thing(int i) { return *layer->CurrentScreen()->Children().at(static_cast<size_t>(i)).value; }
     // Where object i lies, as the children file places it.
     static std::pair<int16_t, int16_t> Place(int i) {
@@ -265,7 +278,8 @@ void BusyFrame(benchmark::State& state, Moving moving, const char* row) {
                                                                       : share > 0 && share < 0.05);
     if (!bench::Require(state, asNamed,
                         "every frame drawn, changed as the row names it (changed share " +
-                            std::to_string(share) + ")"))
+                            std::to_string(share) + ")") ||
+        !bench::Require(state, busy.ObjectsShow(), "every object of the busy room showing on the frame"))
         return;
     char note[64];
     std::snprintf(note, sizeof note, "%.1f%% of the frame changed", share * 100);
