@@ -64,6 +64,7 @@ struct ComposeCase {
     std::vector<Frame> frames;
     Rect lastChanged;       // what the last frame is said to change
     bool lastWhole = false; // the last frame is drawn whole
+    Rect leftAlone{};       // a part the last frame does not draw again, changes below it notwithstanding
 };
 
 void PrintTo(const ComposeCase& c, std::ostream* out) { *out << c.name; }
@@ -149,6 +150,8 @@ TEST_P(ComposingFrames, GivesWhatDrawingEverythingGivesAndSaysWhereItChanged) {
     }
     EXPECT_EQ(changed, c.lastChanged);
     EXPECT_EQ(composer.Redrawn() == std::vector<Rect>{kFrame}, c.lastWhole);
+    for (const Rect& part : composer.Redrawn())
+        EXPECT_TRUE(Intersect(part, c.leftAlone).IsEmpty()) << "drawn again under an unchanged cover";
 
     // The same frame once more: nothing to draw.
     DrawList again = Commands(c.frames.back());
@@ -217,7 +220,20 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{"BackdropMovesSoAllOfTheFrameIsDrawn",
                     {{{0, 0, 0, 0, 1}, {1, 100, 100, 0, 2}}, {{0, 1, 0, 0, 1}, {1, 100, 100, 0, 2}}},
                     kFrame,
-                    true}),
+                    true},
+        // The bar's solid part (all but its notched first tile column and its last row) holds the bar.
+        ComposeCase{"BackdropChangesUnderAnUnchangedBar",
+                    {{{0, 0, 0, 0, 1}, {3, 100, 100, 0, 3}}, {{0, 1, 0, 0, 1}, {3, 100, 100, 0, 3}}},
+                    kFrame,
+                    false,
+                    Rect{132, 100, 500, 159}},
+        // Where the sprite above the bar was and is, the bar is drawn again; beside it, not.
+        ComposeCase{"SpriteCrossesAnUnchangedBarAsTheBackdropChanges",
+                    {{{0, 0, 0, 0, 1}, {3, 100, 100, 0, 3}, {1, 150, 110, 0, 2}},
+                     {{0, 1, 0, 0, 1}, {3, 100, 100, 0, 3}, {1, 160, 112, 1, 2}}},
+                    kFrame,
+                    false,
+                    Rect{300, 120, 500, 140}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Composing, DrawsWholeTheFirstFrameAndAfterForgetting) {

@@ -20,6 +20,36 @@ constexpr size_t kMostRectangles = 32;
 // cuts in two costs another copy call, which a narrow cover does not save in pixels.
 constexpr Rect kWorthLeavingOut{0, 0, 192, 8};
 
+// An unchanged command's cover smaller than this is drawn again with the rest: each kept part cuts the
+// rectangles around it into more pieces, and every piece is another pass over the list.
+constexpr Rect kWorthKeeping{0, 0, 64, 16};
+constexpr size_t kMostChangesAboveKept = 8;
+
+// Replaces the pieces by what is left of them outside cut: the bands above and below it, and beside it.
+void CutAway(std::vector<Rect>& pieces, const Rect& cut) {
+    for (size_t p = 0; p < pieces.size();) {
+        const Rect piece = pieces[p];
+        const Rect hidden = Intersect(piece, cut);
+        if (hidden.IsEmpty()) {
+            ++p;
+            continue;
+        }
+        pieces[p] = pieces.back();
+        pieces.pop_back();
+        const Rect around[] = {Rect{piece.left, piece.top, piece.right, hidden.top},
+                               Rect{piece.left, hidden.bottom, piece.right, piece.bottom},
+                               Rect{piece.left, hidden.top, hidden.left, hidden.bottom},
+                               Rect{hidden.right, hidden.top, piece.right, hidden.bottom}};
+        // They lie outside the cut: the loop passes over them.
+        for (const Rect& part : around)
+            if (!part.IsEmpty()) pieces.push_back(part);
+    }
+}
+
+bool AtLeast(const Rect& r, const Rect& least) {
+    return r.Width() >= least.Width() && r.Height() >= least.Height();
+}
+
 } // namespace
 
 Rect Union(const Rect& a, const Rect& b) {
@@ -106,9 +136,7 @@ Rect Covers(const DrawCommand& command, const Surface& target) {
 void FrameComposer::DrawCovered(const DrawList& list, Surface& target, const Rect& clip) {
     // What each command covers with pixels of its own, where that is worth leaving out below it.
     // A command smaller than that covers less: what its picture covers is not looked for.
-    auto worth = [](const Rect& r) {
-        return r.Width() >= kWorthLeavingOut.Width() && r.Height() >= kWorthLeavingOut.Height();
-    };
+    auto worth = [](const Rect& r) { return AtLeast(r, kWorthLeavingOut); };
     covers_.clear();
     for (size_t i = 0; i < list.size(); ++i) {
         if (!worth(Intersect(list[i].area, clip))) continue;
@@ -121,27 +149,8 @@ void FrameComposer::DrawCovered(const DrawList& list, Surface& target, const Rec
         if (drawn.IsEmpty()) continue;
         pieces.assign(1, drawn);
         // Cut away every later cover; what is left of the command is drawn.
-        for (auto c = covers_.rbegin(); c != covers_.rend() && c->first > i && !pieces.empty(); ++c) {
-            const Rect& cover = c->second;
-            for (size_t p = 0; p < pieces.size();) {
-                const Rect piece = pieces[p];
-                const Rect hidden = Intersect(piece, cover);
-                if (hidden.IsEmpty()) {
-                    ++p;
-                    continue;
-                }
-                // The piece less the hidden part: the bands above and below it, and beside it.
-                pieces[p] = pieces.back();
-                pieces.pop_back();
-                const Rect around[] = {Rect{piece.left, piece.top, piece.right, hidden.top},
-                                       Rect{piece.left, hidden.bottom, piece.right, piece.bottom},
-                                       Rect{piece.left, hidden.top, hidden.left, hidden.bottom},
-                                       Rect{hidden.right, hidden.top, piece.right, hidden.bottom}};
-                // They lie outside this cover: the loop passes over them.
-                for (const Rect& part : around)
-                    if (!part.IsEmpty()) pieces.push_back(part);
-            }
-        }
+        for (auto c = covers_.rbegin(); c != covers_.rend() && c->first > i && !pieces.empty(); ++c)
+            CutAway(pieces, c->second);
         for (const Rect& piece : pieces)
             Draw(list[i], target, piece);
     }
@@ -180,9 +189,27 @@ void FrameComposer::MergeChanged(const Rect& frame) {
     }
 }
 
+void FrameComposer::FindKept(const DrawList& next, const Surface& target) {
+    // The changed areas come in drawing order, so those recorded after an unchanged command's pairing are
+    // the ones above it: what it covers outside them is left as it is. A command under many changes is
+    // drawn again: cut around each of them, it would leave pieces that cost more passes than they save.
+    for (const auto& [command, changedBefore] : unchanged_) {
+        if (redrawn_.size() - changedBefore > kMostChangesAboveKept) continue;
+        const Rect cover = Intersect(Covers(next[command], target), target.Bounds());
+        if (!AtLeast(cover, kWorthKeeping)) continue;
+        pieces_.assign(1, cover);
+        for (size_t c = changedBefore; c < redrawn_.size() && !pieces_.empty(); ++c)
+            CutAway(pieces_, redrawn_[c]);
+        for (const Rect& piece : pieces_)
+            if (AtLeast(piece, kWorthKeeping)) kept_.push_back(piece);
+    }
+}
+
 Rect FrameComposer::Compose(DrawList& next, Surface& target) {
     const Rect frame = target.Bounds();
     redrawn_.clear();
+    unchanged_.clear();
+    kept_.clear();
     changedPixels_ = 0;
     changedBounds_ = Rect{};
     bool whole = !drawnBefore_;
@@ -204,6 +231,8 @@ Rect FrameComposer::Compose(DrawList& next, Surface& target) {
                 if (!old[i].SameDrawing(next[j])) {
                     Changed(old[i].area);
                     Changed(next[j].area);
+                } else if (AtLeast(next[j].area, kWorthKeeping)) {
+                    unchanged_.emplace_back(j, redrawn_.size());
                 }
                 ++i, ++j;
                 continue;
@@ -233,16 +262,20 @@ Rect FrameComposer::Compose(DrawList& next, Surface& target) {
             Changed(old[i].area);
         for (; j < next.size(); ++j)
             Changed(next[j].area);
-        if (changedPixels_ > static_cast<int64_t>(kWholeFrameShare * static_cast<double>(AreaOf(frame))))
+        if (changedPixels_ > static_cast<int64_t>(kWholeFrameShare * static_cast<double>(AreaOf(frame)))) {
             whole = true;
-        else
+            FindKept(next, target);
+        } else {
             MergeChanged(frame);
+        }
     }
     if (whole) {
         redrawn_.assign(1, frame);
         // Drawn whole because much changed, the pixels outside the changed areas come out as they were.
         if (!drawnBefore_) changedBounds_ = frame;
     }
+    for (const Rect& kept : kept_)
+        CutAway(redrawn_, kept);
     for (const Rect& part : redrawn_)
         DrawCovered(next, target, part);
     last_.swap(next);

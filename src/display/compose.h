@@ -5,7 +5,9 @@
 // that skips the source's colour key, or a fill, so drawing the same commands twice gives the same pixels as
 // drawing them once. That is why a pixel that no changed command touches already holds what drawing the whole
 // list again would give it, and a frame need only be drawn again inside the rectangles where commands came,
-// went, moved or changed, with every command of the new list cut to those rectangles.
+// went, moved or changed, with every command of the new list cut to those rectangles. Inside them, a pixel an
+// unchanged command covers with its own, with nothing changed above it there, holds what it held too (the tool
+// bar over a screen just changed): such parts are left out.
 #pragma once
 
 #include "display/surface.h"
@@ -83,6 +85,9 @@ public:
 private:
     void Changed(const Rect& area);
     void MergeChanged(const Rect& frame);
+    // The parts of the frame that need no drawing although changes lie under them: covered by an
+    // unchanged command with nothing changed above it there, they hold what they held.
+    void FindKept(const DrawList& next, const Surface& target);
     // Draws the list inside clip in order, leaving out of each command what later ones cover.
     void DrawCovered(const DrawList& list, Surface& target, const Rect& clip);
 
@@ -94,6 +99,8 @@ private:
     std::vector<uint64_t> keys_;                  // scratch for pairing commands
     std::vector<std::pair<size_t, Rect>> covers_; // scratch for DrawCovered: a command, what it covers
     std::vector<Rect> pieces_;
+    std::vector<std::pair<size_t, size_t>> unchanged_; // an unchanged command, the changed areas before it
+    std::vector<Rect> kept_;
 };
 
 } // namespace cb
