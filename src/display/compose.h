@@ -5,9 +5,10 @@
 // that skips the source's colour key, or a fill, so drawing the same commands twice gives the same pixels as
 // drawing them once. That is why a pixel that no changed command touches already holds what drawing the whole
 // list again would give it, and a frame need only be drawn again inside the rectangles where commands came,
-// went, moved or changed, with every command of the new list cut to those rectangles. Inside them, a pixel an
-// unchanged command covers with its own, with nothing changed above it there, holds what it held too (the tool
-// bar over a screen just changed): such parts are left out.
+// went, moved or changed, with every command of the new list cut to those rectangles. A pixel an unchanged
+// command covers with its own, with nothing changed above it there, holds what it held too, whatever changed
+// below it: a frame drawn whole because much changed (a screen just changed, under the tool bar) leaves such
+// parts out.
 #pragma once
 
 #include "display/surface.h"
