@@ -44,6 +44,7 @@ constexpr int kPlays = 5;
 constexpr int kWholeFramesPerScreen = 100;
 constexpr int kRounds = 10;
 constexpr double kMostForTheBusiestFrame = 2.0;
+constexpr int kDemoScreens = 14; // every one shown in the play-through
 
 // Writes bytes at p back to main memory and drops them from every cache; false where the processor has no
 // way of asking for that.
@@ -207,15 +208,15 @@ std::vector<Frame> Play(bool drawnWhole, FromMemory& memory, std::string& proble
         const double start = bench::ThreadCpuSeconds();
         TheGameLogicLayer->draw();
         const double seconds = bench::ThreadCpuSeconds() - start;
-        if (first && memory.Missed() > 0)
+        if (const int missed = first ? memory.Missed() : 0; missed > 0)
             problem = "every picture of " + screen + "'s first frame put out to main memory before it (" +
-                      std::to_string(memory.Missed()) + " drawn from pictures not found in its objects)";
+                      std::to_string(missed) + " drawn from pictures not found in its objects)";
         const platform::FrameArea& c = device.lastChanged;
         frames.push_back(Frame{seconds, screen,
                                c.IsEmpty() ? 0.0 : (c.right - c.left) * (c.bottom - c.top) / (800.0 * 600.0),
                                first ? memory.Copy() : 0.0});
     });
-    if (!replay.Ended() || replay.Screens().size() < 14 ||
+    if (!replay.Ended() || replay.Screens().size() < kDemoScreens ||
         device.frames != static_cast<int64_t>(frames.size()))
         problem = "the play-through drawing every frame and showing every screen to its end";
     if (!memory.putOut)
@@ -257,7 +258,7 @@ void PlayFrames(benchmark::State& state, bool drawnWhole, const char* row) {
             coldCopy = coldCopy > 0 ? std::min(coldCopy, quickest[f].coldCopy) : quickest[f].coldCopy;
         }
     }
-    if (!bench::Require(state, fromMemory >= 14,
+    if (!bench::Require(state, fromMemory >= kDemoScreens,
                         "every screen's first frame drawn from main memory (" + std::to_string(fromMemory) +
                             " with a memcpy beside them)"))
         return;
