@@ -50,6 +50,18 @@ const Format kFormats[] = {
                            [](int x, int y) { return static_cast<uint8_t>((x + y) % 5); });
      },
      PictureFault::CutShort},
+    // A frame with colours of its own, on a screen larger than itself.
+    {"gif_own_colours",
+     [] {
+         return tests::Gif(20, 10, {0x000000}, [](int x, int y) { return static_cast<uint8_t>((x + y) % 3); },
+                           {.screenWidth = 30,
+                            .screenHeight = 16,
+                            .left = 4,
+                            .top = 3,
+                            .framePalette = {0x00ff00, 0xff0000, 0x0000ff},
+                            .background = 1});
+     },
+     PictureFault::CutShort},
     {"png", [] { return tests::QtWritten(50, 40, Pattern, "PNG"); }, PictureFault::Damaged},
 };
 
@@ -109,6 +121,36 @@ TEST(Pictures, WholeFilesGiveTheirPixels) {
     ASSERT_TRUE(gif);
     EXPECT_EQ(gif->At(0, 0) & 0xffffff, 0x102030u);
     EXPECT_EQ(gif->At(1, 0) & 0xffffff, 0xc8c8c8u);
+}
+
+// Around a first frame smaller than its screen a GIF shows its background colour, taken from the table the
+// frame brings of its own when it has one: never what memory held before, such as the table of the GIF
+// read just before it.
+TEST(Pictures, AGifFrameWithItsOwnColoursShowsItsBackgroundAroundIt) {
+    platform::QtImages images;
+    const auto index = [](int x, int y) { return static_cast<uint8_t>(1 + (x + y) % 2); };
+    const std::vector<uint32_t> fileColours = {0x777777, 0x101010, 0x202020};
+    for (const uint32_t background : {0xff0000u, 0x0000ffu, 0x00c0c0u}) {
+        SCOPED_TRACE("background " + std::to_string(background));
+        const tests::GifLayout own = {.screenWidth = 6,
+                                      .screenHeight = 4,
+                                      .left = 2,
+                                      .top = 1,
+                                      .framePalette = {background, 0x00ff00, 0xffff00},
+                                      .background = 0};
+        PictureFault fault = PictureFault::Damaged;
+        const auto gif = images.LoadFromMemory(tests::Gif(2, 2, fileColours, index, own), &fault);
+        ASSERT_TRUE(gif) << platform::DescribePictureFault(fault);
+        ASSERT_EQ(gif->width, 6);
+        ASSERT_EQ(gif->height, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const bool inFrame = x >= 2 && x < 4 && y >= 1 && y < 3;
+                EXPECT_EQ(gif->At(x, y) & 0xffffff,
+                          inFrame ? own.framePalette[index(x - 2, y - 1)] : background)
+                    << "at " << x << "," << y;
+            }
+    }
 }
 
 TEST(Pictures, FaultsSayWhyAPictureIsMissing) {

@@ -96,28 +96,47 @@ inline std::string BmpRle8(int width, int height) {
     return bytes + pixels;
 }
 
+// Where a GIF's one frame lies on its screen, and the colour table it brings of its own (none: it uses the
+// file's table). The screen is the frame's size when none is given.
+struct GifLayout {
+    int screenWidth = 0, screenHeight = 0;
+    int left = 0, top = 0;
+    std::vector<uint32_t> framePalette;
+    uint8_t background = 0; // the screen's background colour, an index into a table
+};
+
+// A table of 256 colours, as a GIF holds them (red, green, blue), from up to 256 0xRRGGBB values.
+inline void PutGifTable(std::string& bytes, const std::vector<uint32_t>& palette) {
+    for (size_t i = 0; i < 256; ++i) {
+        const uint32_t colour = i < palette.size() ? palette[i] : 0;
+        bytes.push_back(static_cast<char>(colour >> 16 & 0xff));
+        bytes.push_back(static_cast<char>(colour >> 8 & 0xff));
+        bytes.push_back(static_cast<char>(colour & 0xff));
+    }
+}
+
 // A GIF of one frame whose colours come from a palette of up to 256 entries; its image data is coded with
 // a clear code often enough that every code stays 9 bits wide.
 inline std::string Gif(int width, int height, const std::vector<uint32_t>& palette,
-                       const std::function<uint8_t(int x, int y)>& index) {
+                       const std::function<uint8_t(int x, int y)>& index, const GifLayout& layout = {}) {
     std::string bytes = "GIF89a";
-    PutLittle(bytes, static_cast<uint32_t>(width), 2);
-    PutLittle(bytes, static_cast<uint32_t>(height), 2);
+    PutLittle(bytes, static_cast<uint32_t>(layout.screenWidth ? layout.screenWidth : width), 2);
+    PutLittle(bytes, static_cast<uint32_t>(layout.screenHeight ? layout.screenHeight : height), 2);
     bytes.push_back(static_cast<char>(0xf7)); // a table of 256 colours
+    bytes.push_back(static_cast<char>(layout.background));
     bytes.push_back(0);
-    bytes.push_back(0);
-    for (int i = 0; i < 256; ++i)
-        PutLittle(bytes,
-                  i < static_cast<int>(palette.size()) ? (palette[static_cast<size_t>(i)] >> 16 & 0xff) |
-                                                             (palette[static_cast<size_t>(i)] & 0xff00) |
-                                                             (palette[static_cast<size_t>(i)] & 0xff) << 16
-                                                       : 0,
-                  3);
+    PutGifTable(bytes, palette);
     bytes.push_back(0x2c);
-    PutLittle(bytes, 0, 4);
+    PutLittle(bytes, static_cast<uint32_t>(layout.left), 2);
+    PutLittle(bytes, static_cast<uint32_t>(layout.top), 2);
     PutLittle(bytes, static_cast<uint32_t>(width), 2);
     PutLittle(bytes, static_cast<uint32_t>(height), 2);
-    bytes.push_back(0);
+    if (layout.framePalette.empty()) {
+        bytes.push_back(0);
+    } else {
+        bytes.push_back(static_cast<char>(0x87)); // a table of 256 colours of its own
+        PutGifTable(bytes, layout.framePalette);
+    }
     bytes.push_back(8); // the code size
     std::string data;
     uint32_t bitBuffer = 0;

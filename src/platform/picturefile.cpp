@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace cb::platform {
 
@@ -74,28 +75,50 @@ bool SkipSubBlocks(std::string_view bytes, size_t& at) {
     }
 }
 
-bool GifCutShort(std::string_view bytes) {
-    if (bytes.size() < 13) return true;
+// A GIF's blocks up to its first frame: where that frame starts (its 0x2C byte), and whether a graphic
+// control came before it.
+struct GifStart {
+    // Ends: the file ends first. Foreign: the trailer, or a block no GIF has.
+    enum { Frame, Ends, Foreign } found;
+    size_t at = 0;
+    bool graphicControl = false;
+};
+
+GifStart WalkToFirstFrame(std::string_view bytes) {
+    GifStart start{GifStart::Ends};
+    if (bytes.size() < 13) return start;
     size_t at = 13;
     const unsigned char screen = Byte(bytes, 10);
     if (screen & 0x80) at += 3u << ((screen & 7) + 1);
     for (;;) {
-        if (at >= bytes.size()) return true;
-        const unsigned char block = Byte(bytes, at++);
-        if (block == 0x21) { // an extension: its label, then its data
-            ++at;
-            if (!SkipSubBlocks(bytes, at)) return true;
-        } else if (block == 0x2C) { // the first frame: its descriptor, colour table and image data
-            if (at + 9 > bytes.size()) return true;
-            const unsigned char frame = Byte(bytes, at + 8);
-            at += 9;
-            if (frame & 0x80) at += 3u << ((frame & 7) + 1);
-            ++at; // the code size
-            return !SkipSubBlocks(bytes, at);
-        } else {
-            return false; // the trailer before any frame, or a block no GIF has: the decoder's to refuse
+        if (at >= bytes.size()) return start;
+        const unsigned char block = Byte(bytes, at);
+        if (block == 0x2C) {
+            start.found = GifStart::Frame;
+            start.at = at;
+            return start;
         }
+        if (block != 0x21) {
+            start.found = GifStart::Foreign;
+            return start;
+        }
+        if (at + 1 < bytes.size() && Byte(bytes, at + 1) == 0xF9) start.graphicControl = true;
+        at += 2; // the extension's introducer and label, then its data
+        if (!SkipSubBlocks(bytes, at)) return start;
     }
+}
+
+bool GifCutShort(std::string_view bytes) {
+    const GifStart start = WalkToFirstFrame(bytes);
+    // A foreign block is the decoder's to refuse.
+    if (start.found != GifStart::Frame) return start.found == GifStart::Ends;
+    size_t at = start.at + 1;
+    if (at + 9 > bytes.size()) return true;
+    const unsigned char frame = Byte(bytes, at + 8);
+    at += 9;
+    if (frame & 0x80) at += 3u << ((frame & 7) + 1);
+    ++at; // the code size
+    return !SkipSubBlocks(bytes, at);
 }
 
 bool JpegCutShort(std::string_view bytes) {
@@ -156,6 +179,32 @@ bool PictureCutShort(std::string_view bytes) {
         return false;
     }
     return false;
+}
+
+std::optional<std::string> GifWithFirstFrameColoursGlobal(std::string_view bytes) {
+    if (KindOfPicture(bytes) != PictureKind::Gif) return std::nullopt;
+    const GifStart start = WalkToFirstFrame(bytes);
+    if (start.found != GifStart::Frame || start.at + 10 > bytes.size()) return std::nullopt;
+    const unsigned char screen = Byte(bytes, 10), frame = Byte(bytes, start.at + 9);
+    if (!(frame & 0x80)) return std::nullopt;
+    // With neither a table of the file's nor a graphic control (which may name a transparent colour), no
+    // colour is filled in around the frame: the file is read as it stands.
+    if (!(screen & 0x80) && !start.graphicControl) return std::nullopt;
+    const size_t tableAt = start.at + 10, tableSize = size_t{3} << ((frame & 7) + 1);
+    if (tableAt + tableSize > bytes.size()) return std::nullopt;
+    const size_t blocksAt = 13 + (screen & 0x80 ? size_t{3} << ((screen & 7) + 1) : 0);
+
+    std::string gif;
+    gif.reserve(bytes.size() + tableSize);
+    gif.append(bytes.substr(0, 10));
+    // The frame's table as the file's, the frame without one of its own.
+    gif.push_back(static_cast<char>((screen & 0x78) | 0x80 | (frame & 7)));
+    gif.append(bytes.substr(11, 2));
+    gif.append(bytes.substr(tableAt, tableSize));
+    gif.append(bytes.substr(blocksAt, start.at + 9 - blocksAt)); // the extensions and the frame's place
+    gif.push_back(static_cast<char>(frame & 0x7F));
+    gif.append(bytes.substr(tableAt + tableSize));
+    return gif;
 }
 
 std::string DescribePictureFault(PictureFault fault) {

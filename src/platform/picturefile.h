@@ -2,6 +2,7 @@
 // pixels it announces (a file cut short by a failed copy or a half-written save).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,13 @@ PictureKind KindOfPicture(std::string_view bytes);
 // all, or when its kind (PNG) or its compression (run-length BMP) tells nothing before decoding: the
 // decoder finds those out.
 bool PictureCutShort(std::string_view bytes);
+
+// The same GIF with the colour table its first frame brings of its own made the file's table (and the frame
+// left without one of its own), when the first frame has one and the file has a table of its own or a
+// graphic control before the frame; none otherwise. The first frame's pixels and the colour around it (its
+// background, or transparent) name the same colours in both files, and a reader that fills in the colour
+// around the frame before it reads the frame's table finds them already read.
+std::optional<std::string> GifWithFirstFrameColoursGlobal(std::string_view bytes);
 
 // Why a picture was not loaded.
 enum class PictureFault {

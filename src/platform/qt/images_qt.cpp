@@ -104,6 +104,11 @@ QImage DecodeWholeImage(std::string_view bytes, PictureFault* fault, QSize scale
     };
     if (fault) *fault = PictureFault::None;
     if (PictureCutShort(bytes)) return fail(PictureFault::CutShort);
+    // Qt's GIF reader fills the screen around a first frame that brings a colour table of its own from that
+    // table before it has read it, so the picture would show whatever memory held there. The same file with
+    // the table moved ahead as the file's own is filled with the colours it names.
+    const std::optional<std::string> gif = GifWithFirstFrameColoursGlobal(bytes);
+    if (gif) bytes = *gif;
 
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
