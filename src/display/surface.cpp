@@ -41,30 +41,26 @@ inline void KeyedRectLoop(Pixel* __restrict dst, size_t dstPitch, const Pixel* _
 // time); the version is picked once, when the program loads.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define CB_ROW_VERSIONS(signature, loop, arguments)                                                          \
-    __attribute__((target("default"))) signature { loop<false>(arguments); }                                 \
-    __attribute__((target("avx2"))) signature { loop<false>(arguments); }                                    \
+    __attribute__((target("default"))) signature { loop<false> arguments; }                                  \
+    __attribute__((target("avx2"))) signature { loop<false> arguments; }                                     \
     __attribute__((target("avx512f,avx512bw,avx512vl,prefer-vector-width=512"))) signature {                 \
-        loop<true>(arguments);                                                                               \
+        loop<true> arguments;                                                                                \
     }
 #else
 #define CB_ROW_VERSIONS(signature, loop, arguments)                                                          \
-    signature { loop<false>(arguments); }
+    signature { loop<false> arguments; }
 #endif
-#define CB_ROW_ARGUMENTS dst, src, count, key
-#define CB_RECT_ARGUMENTS dst, dstPitch, src, srcPitch, width, height, key
 CB_ROW_VERSIONS(void KeyedRow(uint32_t* dst, const uint32_t* src, int count, uint32_t key), KeyedRowLoop,
-                CB_ROW_ARGUMENTS)
+                (dst, src, count, key))
 CB_ROW_VERSIONS(void KeyedRow(uint16_t* dst, const uint16_t* src, int count, uint16_t key), KeyedRowLoop,
-                CB_ROW_ARGUMENTS)
+                (dst, src, count, key))
 CB_ROW_VERSIONS(void KeyedRect(uint32_t* dst, size_t dstPitch, const uint32_t* src, size_t srcPitch,
                                int width, int height, uint32_t key),
-                KeyedRectLoop, CB_RECT_ARGUMENTS)
+                KeyedRectLoop, (dst, dstPitch, src, srcPitch, width, height, key))
 CB_ROW_VERSIONS(void KeyedRect(uint16_t* dst, size_t dstPitch, const uint16_t* src, size_t srcPitch,
                                int width, int height, uint16_t key),
-                KeyedRectLoop, CB_RECT_ARGUMENTS)
+                KeyedRectLoop, (dst, dstPitch, src, srcPitch, width, height, key))
 #undef CB_ROW_VERSIONS
-#undef CB_ROW_ARGUMENTS
-#undef CB_RECT_ARGUMENTS
 
 template <typename Pixel> void FillRow(Pixel* dst, int count, Pixel value) { std::fill_n(dst, count, value); }
 

@@ -75,11 +75,15 @@ bool SkipSubBlocks(std::string_view bytes, size_t& at) {
     }
 }
 
-// A GIF's blocks up to its first frame: where that frame starts (its 0x2C byte), and whether a graphic
-// control came before it.
+// The bytes of the colour table a GIF's screen or frame descriptor announces in its packed byte.
+size_t ColourTableBytes(unsigned char packed) { return packed & 0x80 ? size_t{3} << ((packed & 7) + 1) : 0; }
+
+// A GIF's blocks up to its first frame: where they start (after the file's colour table), where that frame
+// starts (its 0x2C byte), and whether a graphic control came before it.
 struct GifStart {
     // Ends: the file ends first. Foreign: the trailer, or a block no GIF has.
     enum { Frame, Ends, Foreign } found;
+    size_t blocks = 0;
     size_t at = 0;
     bool graphicControl = false;
 };
@@ -87,9 +91,8 @@ struct GifStart {
 GifStart WalkToFirstFrame(std::string_view bytes) {
     GifStart start{GifStart::Ends};
     if (bytes.size() < 13) return start;
-    size_t at = 13;
-    const unsigned char screen = Byte(bytes, 10);
-    if (screen & 0x80) at += 3u << ((screen & 7) + 1);
+    start.blocks = 13 + ColourTableBytes(Byte(bytes, 10));
+    size_t at = start.blocks;
     for (;;) {
         if (at >= bytes.size()) return start;
         const unsigned char block = Byte(bytes, at);
@@ -115,8 +118,7 @@ bool GifCutShort(std::string_view bytes) {
     size_t at = start.at + 1;
     if (at + 9 > bytes.size()) return true;
     const unsigned char frame = Byte(bytes, at + 8);
-    at += 9;
-    if (frame & 0x80) at += 3u << ((frame & 7) + 1);
+    at += 9 + ColourTableBytes(frame);
     ++at; // the code size
     return !SkipSubBlocks(bytes, at);
 }
@@ -190,9 +192,8 @@ std::optional<std::string> GifWithFirstFrameColoursGlobal(std::string_view bytes
     // With neither a table of the file's nor a graphic control (which may name a transparent colour), no
     // colour is filled in around the frame: the file is read as it stands.
     if (!(screen & 0x80) && !start.graphicControl) return std::nullopt;
-    const size_t tableAt = start.at + 10, tableSize = size_t{3} << ((frame & 7) + 1);
+    const size_t tableAt = start.at + 10, tableSize = ColourTableBytes(frame);
     if (tableAt + tableSize > bytes.size()) return std::nullopt;
-    const size_t blocksAt = 13 + (screen & 0x80 ? size_t{3} << ((screen & 7) + 1) : 0);
 
     std::string gif;
     gif.reserve(bytes.size() + tableSize);
@@ -201,7 +202,8 @@ std::optional<std::string> GifWithFirstFrameColoursGlobal(std::string_view bytes
     gif.push_back(static_cast<char>((screen & 0x78) | 0x80 | (frame & 7)));
     gif.append(bytes.substr(11, 2));
     gif.append(bytes.substr(tableAt, tableSize));
-    gif.append(bytes.substr(blocksAt, start.at + 9 - blocksAt)); // the extensions and the frame's place
+    // The extensions and the frame's place.
+    gif.append(bytes.substr(start.blocks, start.at + 9 - start.blocks));
     gif.push_back(static_cast<char>(frame & 0x7F));
     gif.append(bytes.substr(tableAt + tableSize));
     return gif;
