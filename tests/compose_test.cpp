@@ -51,7 +51,7 @@ bool DifferencesInside(const Surface& a, const Surface& b, const Rect& area) {
 // One drawer of a frame: a picture's frame at a place, or (fill) an area covered with a picture's pixel.
 struct Drawer {
     int picture; // 0: the backdrop, 1: the two-frame sprite sheet, 2: its copy in another surface, 3: a wide
-                 // bar
+                 // bar, 4: a 560 x 300 part of the backdrop, frame 1 lying 200 pixels right of frame 0
     int x, y;
     int frame = 0; // the sprite's frame: 0 or 1
     uint64_t key = 0;
@@ -108,8 +108,11 @@ protected:
     DrawList Commands(const Frame& frame) const {
         DrawList list;
         for (const Drawer& d : frame) {
-            const auto& picture = pictures_[static_cast<size_t>(d.picture)];
-            if (d.fill)
+            const auto& picture = pictures_[d.picture == 4 ? 0 : static_cast<size_t>(d.picture)];
+            if (d.picture == 4)
+                AddBlit(list, picture, d.x, d.y, Rect{d.frame * 200, 0, d.frame * 200 + 560, 300},
+                        Keying::Opaque, kFrame, d.key);
+            else if (d.fill)
                 AddStretchedPixel(list, picture, 10 + d.frame * 40, 10, Rect{d.x, d.y, d.x + 25, d.y + 20},
                                   Keying::SourceKey, kFrame, d.key);
             else if (d.picture == 0 || d.picture == 3)
@@ -207,6 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{"PictureReplacedInTheSamePlace",
                     {{{0, 0, 0, 0, 1}, {1, 200, 200, 0, 2}}, {{0, 0, 0, 0, 1}, {2, 200, 200, 0, 2}}},
                     Rect{200, 200, 240, 230}},
+        // Over a third of the frame changes: drawn again once, not as two areas of that size.
+        ComposeCase{"LargePictureShowsItsOtherFrameInPlace",
+                    {{{4, 100, 100, 0, 2}}, {{4, 100, 100, 1, 2}}},
+                    Rect{100, 100, 660, 400}},
+        ComposeCase{"LargePictureStepsAside",
+                    {{{4, 100, 100, 0, 2}}, {{4, 104, 102, 0, 2}}},
+                    Rect{100, 100, 664, 402}},
         ComposeCase{"ManySpritesMove", {MovingRow(0), MovingRow(3)}, Rect{0, 20, 673, 470}},
         ComposeCase{"SpriteMovesUnderAWideBar",
                     {{{0, 0, 0, 0, 1}, {1, 150, 110, 0, 2}, {3, 100, 100, 0, 3}},

@@ -229,8 +229,14 @@ Rect FrameComposer::Compose(DrawList& next, Surface& target) {
         while (i < old.size() && j < next.size()) {
             if (old[i].key == next[j].key) {
                 if (!old[i].SameDrawing(next[j])) {
-                    Changed(old[i].area);
-                    Changed(next[j].area);
+                    // A drawer that changed in place, or moved a little, is drawn again once over both
+                    // places: what merging them would draw, and counted as such.
+                    if (Overlap(old[i].area, next[j].area)) {
+                        Changed(Union(old[i].area, next[j].area));
+                    } else {
+                        Changed(old[i].area);
+                        Changed(next[j].area);
+                    }
                 } else if (AtLeast(next[j].area, kWorthKeeping)) {
                     unchanged_.emplace_back(j, redrawn_.size());
                 }
