@@ -6,61 +6,103 @@
 #include <cstring>
 #include <new>
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#endif
+
 namespace cb {
 
 namespace {
 
 constexpr uint32_t kOutside = 0xFFFFFFFFu;
 
-// The row loops are kept free of aliasing and branches so the compiler turns them into vector
-// compares: the key test picks between the destination's and the source's pixel, or, where the processor
-// stores under a mask, stores the source's pixels that are not the key without reading the destination.
-template <bool kMaskedStore, typename Pixel>
+// The row loops are kept free of aliasing and branches so the compiler turns them into vector compares: the
+// key test picks between the destination's and the source's pixel.
+template <typename Pixel>
 inline void KeyedRowLoop(Pixel* __restrict dst, const Pixel* __restrict src, int count, Pixel key) {
     for (int i = 0; i < count; ++i) {
         const Pixel s = src[i];
-        if constexpr (kMaskedStore) {
-            if (s != key) dst[i] = s;
-        } else {
-            dst[i] = s == key ? dst[i] : s;
-        }
+        dst[i] = s == key ? dst[i] : s;
     }
 }
 
-// Every row of a rectangle compared whole, in one call: pitches in pixels.
-template <bool kMaskedStore, typename Pixel>
-inline void KeyedRectLoop(Pixel* __restrict dst, size_t dstPitch, const Pixel* __restrict src,
-                          size_t srcPitch, int width, int height, Pixel key) {
-    for (int row = 0; row < height; ++row, dst += dstPitch, src += srcPitch)
-        KeyedRowLoop<kMaskedStore>(dst, src, width, key);
-}
+// Every row of a rectangle, in one call: pitches in pixels.
+#define CB_EACH_ROW(row)                                                                                     \
+    for (int r = 0; r < height; ++r, dst += dstPitch, src += srcPitch)                                       \
+        row(dst, src, width, key);
 
 // The build targets baseline x86-64 (SSE2). Where the processor has AVX2 a second version of each loop
-// handles twice the pixels per step, and where it has AVX-512 a third stores 16 pixels at a time under the
-// mask of those that are not the key (a frame of 200 keyed 64 x 64 figures takes about two thirds of the
-// time); the version is picked once, when the program loads.
+// handles twice the pixels per step, and where it has AVX-512 a third stores a vector of pixels at a time
+// under the mask of those that are not the key, without reading the destination and without a branch on
+// what the mask holds (a figure's outline changes it from row to row, which a branch mispredicts): a frame
+// of 200 keyed 64 x 64 figures takes about half the time. The version is picked once, when the program
+// loads.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define CB_ROW_VERSIONS(signature, loop, arguments)                                                          \
-    __attribute__((target("default"))) signature { loop<false> arguments; }                                  \
-    __attribute__((target("avx2"))) signature { loop<false> arguments; }                                     \
-    __attribute__((target("avx512f,avx512bw,avx512vl,prefer-vector-width=512"))) signature {                 \
-        loop<true> arguments;                                                                                \
+#define CB_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+CB_AVX512 inline void MaskedKeyedRow(uint32_t* dst, const uint32_t* src, int count, uint32_t key) {
+    const __m512i k = _mm512_set1_epi32(static_cast<int>(key));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m512i s = _mm512_loadu_si512(src + i);
+        _mm512_mask_storeu_epi32(dst + i, _mm512_cmpneq_epi32_mask(s, k), s);
+    }
+    if (i < count) { // the row's last pixels, read and written under the mask of those inside it
+        const auto inside = static_cast<__mmask16>((1u << (count - i)) - 1);
+        const __m512i s = _mm512_maskz_loadu_epi32(inside, src + i);
+        _mm512_mask_storeu_epi32(dst + i, _mm512_mask_cmpneq_epi32_mask(inside, s, k), s);
+    }
+}
+
+CB_AVX512 inline void MaskedKeyedRow(uint16_t* dst, const uint16_t* src, int count, uint16_t key) {
+    const __m512i k = _mm512_set1_epi16(static_cast<short>(key));
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m512i s = _mm512_loadu_si512(src + i);
+        _mm512_mask_storeu_epi16(dst + i, _mm512_cmpneq_epi16_mask(s, k), s);
+    }
+    if (i < count) {
+        const auto inside = static_cast<__mmask32>((1u << (count - i)) - 1);
+        const __m512i s = _mm512_maskz_loadu_epi16(inside, src + i);
+        _mm512_mask_storeu_epi16(dst + i, _mm512_mask_cmpneq_epi16_mask(inside, s, k), s);
+    }
+}
+
+#define CB_KEYED_VERSIONS(Pixel)                                                                             \
+    __attribute__((target("default"))) void KeyedRow(Pixel* dst, const Pixel* src, int count, Pixel key) {  \
+        KeyedRowLoop(dst, src, count, key);                                                                  \
+    }                                                                                                        \
+    __attribute__((target("avx2"))) void KeyedRow(Pixel* dst, const Pixel* src, int count, Pixel key) {     \
+        KeyedRowLoop(dst, src, count, key);                                                                  \
+    }                                                                                                        \
+    CB_AVX512 void KeyedRow(Pixel* dst, const Pixel* src, int count, Pixel key) {                            \
+        MaskedKeyedRow(dst, src, count, key);                                                                \
+    }                                                                                                        \
+    __attribute__((target("default"))) void KeyedRect(Pixel* dst, size_t dstPitch, const Pixel* src,        \
+                                                      size_t srcPitch, int width, int height, Pixel key) {   \
+        CB_EACH_ROW(KeyedRowLoop)                                                                            \
+    }                                                                                                        \
+    __attribute__((target("avx2"))) void KeyedRect(Pixel* dst, size_t dstPitch, const Pixel* src,           \
+                                                   size_t srcPitch, int width, int height, Pixel key) {      \
+        CB_EACH_ROW(KeyedRowLoop)                                                                            \
+    }                                                                                                        \
+    CB_AVX512 void KeyedRect(Pixel* dst, size_t dstPitch, const Pixel* src, size_t srcPitch, int width,     \
+                             int height, Pixel key) {                                                        \
+        CB_EACH_ROW(MaskedKeyedRow)                                                                          \
     }
 #else
-#define CB_ROW_VERSIONS(signature, loop, arguments)                                                          \
-    signature { loop<false> arguments; }
+#define CB_KEYED_VERSIONS(Pixel)                                                                             \
+    void KeyedRow(Pixel* dst, const Pixel* src, int count, Pixel key) { KeyedRowLoop(dst, src, count, key); } \
+    void KeyedRect(Pixel* dst, size_t dstPitch, const Pixel* src, size_t srcPitch, int width, int height,   \
+                   Pixel key) {                                                                              \
+        CB_EACH_ROW(KeyedRowLoop)                                                                            \
+    }
 #endif
-CB_ROW_VERSIONS(void KeyedRow(uint32_t* dst, const uint32_t* src, int count, uint32_t key), KeyedRowLoop,
-                (dst, src, count, key))
-CB_ROW_VERSIONS(void KeyedRow(uint16_t* dst, const uint16_t* src, int count, uint16_t key), KeyedRowLoop,
-                (dst, src, count, key))
-CB_ROW_VERSIONS(void KeyedRect(uint32_t* dst, size_t dstPitch, const uint32_t* src, size_t srcPitch,
-                               int width, int height, uint32_t key),
-                KeyedRectLoop, (dst, dstPitch, src, srcPitch, width, height, key))
-CB_ROW_VERSIONS(void KeyedRect(uint16_t* dst, size_t dstPitch, const uint16_t* src, size_t srcPitch,
-                               int width, int height, uint16_t key),
-                KeyedRectLoop, (dst, dstPitch, src, srcPitch, width, height, key))
-#undef CB_ROW_VERSIONS
+CB_KEYED_VERSIONS(uint32_t)
+CB_KEYED_VERSIONS(uint16_t)
+#undef CB_KEYED_VERSIONS
+#undef CB_EACH_ROW
+#undef CB_AVX512
 
 template <typename Pixel> void FillRow(Pixel* dst, int count, Pixel value) { std::fill_n(dst, count, value); }
 
