@@ -321,8 +321,8 @@ Rect Surface::SolidPart(const Rect& part) const {
             }
         }
     }
-    // A picture is asked about its few frames; a cache grown past them is started again.
-    if (solidParts_.size() >= 64) solidParts_.clear();
+    // A cache grown past a picture's frames is started again.
+    if (solidParts_.size() >= kSolidPartsKept) solidParts_.clear();
     solidParts_.emplace_back(part, best);
     return best;
 }

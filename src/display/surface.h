@@ -143,6 +143,8 @@ public:
     // The largest rectangle inside part (cut to the surface) that is made of tiles free of the key: drawn
     // keyed, it covers every pixel under it. Empty when none, or when the tiles are not known.
     Rect SolidPart(const Rect& part) const;
+    // How many parts' answers SolidPart keeps: a picture is asked about its few frames.
+    static constexpr size_t kSolidPartsKept = 64;
 
     // A picture (0xAARRGGBB pixels, alpha ignored) converted to masks with the same whole-number
     // scaling as ColorToPixel, so the transparent colour of the file becomes exactly the key.

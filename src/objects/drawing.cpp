@@ -82,6 +82,15 @@ void GameObject::LoadPicture() {
                  kError);
 }
 
+void GameObject::FindFrameCovers() const {
+    if (!m_ptrPictureDD || m_colAnimationFrames.size() > Surface::kSolidPartsKept) return;
+    for (const auto& entry : m_colAnimationFrames) {
+        const AnimationFrame& frame = *entry.value;
+        m_ptrPictureDD->SolidPart(Rect{frame.textureX, frame.textureY, frame.textureX + frame.width,
+                                       frame.textureY + frame.height});
+    }
+}
+
 void GameObject::RefreshDirectXDD(Surface& target, int16_t offsetX, int16_t offsetY) {
     DrawList list;
     CollectDrawing(list, offsetX, offsetY);

@@ -198,6 +198,9 @@ protected:
     void ReadScriptListFile(const std::string& path);
     // Called once the picture name is known; the display layer fills in the surface.
     virtual void LoadPicture();
+    // Asks the picture what each animation frame covers of what lies below it, as the object loads, so the
+    // first frame drawn after a screen change does not work it out.
+    void FindFrameCovers() const;
 
     std::shared_ptr<ObjState> m_ptrCurrObjState;
     std::string m_strObjectDirectory;

@@ -296,6 +296,7 @@ void GameObject::ReadAnimationFile(const std::string& path) {
     std::string frameFile = LoadCurrentDirectory(file.Line());
     LoadPicture();
     if (!IsNothing(frameFile) && !frameFile.empty()) ReadFrameFile(FullPath(frameFile));
+    FindFrameCovers();
 
     while (!file.AtEnd()) {
         AnimationState state;
