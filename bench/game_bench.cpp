@@ -228,6 +228,42 @@ void UncachedScreenLoad200Objects(benchmark::State& state) {
     bench::ReportRatio(state, clock, "memcpy_frame32");
 }
 
+// One step of the busy room's animations: 100 ms of game time, in which every object's animation timer
+// fires and the object takes its other frame. The game's timers find the next one due without looking at
+// all of them, so the step costs about the same per object with 200 as with 10 running.
+void AnimationStep(benchmark::State& state) {
+    BusyGame busy;
+    if (!bench::Require(state, busy.problem.empty(), busy.problem)) return;
+    auto frames = [&] {
+        std::vector<const AnimationFrame*> shown;
+        for (int i = 0; i < kObjects; ++i)
+            shown.push_back(busy.Thing(i).CurrentFrames().empty() ? nullptr
+                                                                  : busy.Thing(i).CurrentFrames()[0].get());
+        return shown;
+    };
+    int64_t steps = 0;
+    bool everyObjectStepped = true;
+    bench::RowClock clock("busy_room_animation_step");
+    for (auto _ : state) {
+        clock.Pause(state);
+        const std::vector<const AnimationFrame*> before = frames();
+        clock.Resume(state);
+        busy.NextAnimationFrame();
+        clock.Pause(state);
+        const std::vector<const AnimationFrame*> after = frames();
+        for (int i = 0; i < kObjects; ++i)
+            everyObjectStepped = everyObjectStepped && after[i] && after[i] != before[i];
+        ++steps;
+        clock.Resume(state);
+    }
+    clock.Stop(state);
+    if (!bench::Require(state, steps > 0 && everyObjectStepped,
+                        "every object of the busy room showing its other frame after each step"))
+        return;
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    bench::ReportRatio(state, clock, "memcpy_frame32");
+}
+
 // What moves between two frames of the busy room.
 enum class Moving {
     AllObjects, // every object shows its other animation frame
@@ -298,6 +334,7 @@ BENCHMARK_CAPTURE(CachedScreenChange, background, true)
 BENCHMARK(UncachedScreenLoad200Objects)
     ->Name("uncached_screen_load_200_objects")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(AnimationStep)->Name("busy_room_animation_step");
 BENCHMARK_CAPTURE(BusyFrame, all, Moving::AllObjects, "busy_frame_200_animating")
     ->Name("busy_frame_200_animating");
 BENCHMARK_CAPTURE(BusyFrame, whole, Moving::AllWhole, "busy_frame_200_animating_drawn_whole")

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -155,6 +157,101 @@ TEST_F(VirtualTimerTest, ADozingTimerSleepsUntilAnotherFiresOrANudgeAndKeepsItsB
         time.Advance(180);
         EXPECT_EQ(log, c.expected) << c.name;
     }
+}
+
+// Many timers starting, killing and putting to sleep one another from their callbacks, with nudges between
+// the moves of time: every tick on its timer's beat, in time order and within an instant in start order,
+// none after a kill, none from a timer asleep until another fired or a nudge came, none left due behind.
+TEST_F(VirtualTimerTest, TimersStartingKillingAndDozingOneAnotherKeepEveryRule) {
+    struct Known {
+        TimerId id;
+        int32_t interval;
+        int64_t started;
+        bool killed = false;
+    };
+    std::vector<Known> known; // in start order
+    std::set<size_t> asleep;  // dozed off in their own callbacks, not woken since
+    uint32_t noise = 12345;
+    auto next = [&](uint32_t n) {
+        noise = noise * 1103515245u + 12345u;
+        return (noise >> 16) % n;
+    };
+    int64_t lastAt = -1;
+    size_t lastOrder = 0;
+    int ticks = 0;
+    std::function<void()> start = [&] {
+        const size_t order = known.size();
+        const int32_t interval = std::array{7, 10, 13, 20, 50, 100}[next(6)];
+        known.push_back({0, interval, timers.NowMs()});
+        known[order].id = timers.Start(interval, [&, order] {
+            const Known& self = known[order];
+            const int64_t at = timers.NowMs();
+            ++ticks;
+            ASSERT_FALSE(self.killed) << "a killed timer ticked";
+            ASSERT_EQ(asleep.count(order), 0u) << "a timer ticked asleep at " << at;
+            ASSERT_EQ((at - self.started) % self.interval, 0) << "off its beat at " << at;
+            ASSERT_TRUE(at > lastAt || (at == lastAt && order > lastOrder)) << "out of order at " << at;
+            lastAt = at;
+            lastOrder = order;
+            bool dozed = false;
+            switch (next(10)) {
+            case 0: { // kills a timer, maybe itself, maybe one long gone
+                Known& victim = known[next(static_cast<uint32_t>(known.size()))];
+                if (!victim.killed) timers.Kill(victim.id);
+                victim.killed = true;
+                asleep.erase(static_cast<size_t>(&victim - known.data()));
+                break;
+            }
+            case 1:
+            case 2:
+                timers.Doze(self.id);
+                dozed = true;
+                break;
+            case 3: // puts another to sleep: the tick just given wakes it at once
+                if (const Known& other = known[next(static_cast<uint32_t>(known.size()))]; !other.killed)
+                    timers.Doze(other.id);
+                break;
+            case 4:
+                if (known.size() < 120) start();
+                break;
+            }
+            if (dozed && !self.killed)
+                asleep.insert(order);
+            else
+                asleep.clear(); // the tick wakes every sleeper
+        });
+    };
+    known.reserve(200); // callbacks hold their timer's entry while they start others
+    for (int i = 0; i < 40; ++i)
+        start();
+    for (int step = 0; step < 400; ++step) {
+        timers.Advance(static_cast<int64_t>(next(60)));
+        if (HasFatalFailure()) return;
+        const std::optional<int64_t> due = timers.NextDue();
+        EXPECT_TRUE(!due || *due > timers.NowMs()) << "a tick left due behind at " << timers.NowMs();
+        // Between the moves of time: a timer killed or put to sleep (maybe one asleep already), or a nudge.
+        const size_t one = next(static_cast<uint32_t>(known.size()));
+        switch (next(4)) {
+        case 0:
+            if (!known[one].killed) timers.Kill(known[one].id);
+            known[one].killed = true;
+            asleep.erase(one);
+            break;
+        case 1:
+            if (!known[one].killed) {
+                timers.Doze(known[one].id);
+                asleep.insert(one);
+            }
+            break;
+        case 2:
+            timers.Nudge();
+            asleep.clear();
+            break;
+        }
+    }
+    for (const Known& k : known)
+        EXPECT_EQ(timers.IsRunning(k.id), !k.killed);
+    EXPECT_GT(ticks, 2000);
 }
 
 TEST_F(VirtualTimerTest, IdentifiersAreNonZeroAndUniqueAmongRunningTimers) {

@@ -12,54 +12,62 @@ TimerId VirtualTimers::Start(int32_t intervalMs, TimerCallback callback) {
         nextId_ = nextId_ <= 0 ? 1 : nextId_ + 1;
     TimerId id = nextId_;
     nextId_ = id == std::numeric_limits<TimerId>::max() ? 1 : id + 1;
-    timers_[id] = Timer{intervalMs, now_ + intervalMs, nextOrder_++,
-                        std::make_shared<TimerCallback>(std::move(callback))};
+    const Timer& timer = timers_[id] = Timer{intervalMs, now_ + intervalMs, nextOrder_++,
+                                             std::make_shared<TimerCallback>(std::move(callback))};
+    queue_.insert(PlaceOf(id, timer));
     return id;
 }
 
-void VirtualTimers::Kill(TimerId id) { timers_.erase(id); }
+void VirtualTimers::Kill(TimerId id) {
+    auto found = timers_.find(id);
+    if (found == timers_.end()) return;
+    if (found->second.dozing)
+        dozing_.erase(id);
+    else
+        queue_.erase(PlaceOf(id, found->second));
+    timers_.erase(found);
+}
 
 void VirtualTimers::Doze(TimerId id) {
-    if (auto found = timers_.find(id); found != timers_.end()) found->second.dozing = true;
+    auto found = timers_.find(id);
+    if (found == timers_.end() || found->second.dozing) return;
+    queue_.erase(PlaceOf(id, found->second));
+    found->second.dozing = true;
+    dozing_.insert(id);
 }
 
 void VirtualTimers::WakeDozing(uint64_t waker) {
-    for (auto& [id, timer] : timers_) {
-        if (!timer.dozing) continue;
+    for (const TimerId id : dozing_) {
+        Timer& timer = timers_.at(id);
         timer.dozing = false;
         // On its own beat: the first tick not yet passed.
         if (timer.due < now_)
             timer.due += (now_ - timer.due + timer.interval - 1) / timer.interval * timer.interval;
         if (timer.due == now_ && timer.order < waker) timer.due += timer.interval;
+        queue_.insert(PlaceOf(id, timer));
     }
+    dozing_.clear();
 }
 
 bool VirtualTimers::IsRunning(TimerId id) const { return timers_.count(id) != 0; }
 
 std::optional<int64_t> VirtualTimers::NextDue() const {
-    std::optional<int64_t> next;
-    for (const auto& [id, timer] : timers_)
-        if (!timer.dozing && (!next || timer.due < *next)) next = timer.due;
-    return next;
+    if (queue_.empty()) return std::nullopt;
+    return std::get<0>(*queue_.begin());
 }
 
 void VirtualTimers::Advance(int64_t ms) {
     const int64_t target = now_ + (ms < 0 ? 0 : ms);
-    for (;;) {
-        auto next = timers_.end();
-        for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-            if (it->second.due > target || it->second.dozing) continue;
-            if (next == timers_.end() || it->second.due < next->second.due ||
-                (it->second.due == next->second.due && it->second.order < next->second.order))
-                next = it;
-        }
-        if (next == timers_.end()) break;
-        now_ = next->second.due;
-        next->second.due += next->second.interval;
+    while (!queue_.empty() && std::get<0>(*queue_.begin()) <= target) {
+        const TimerId id = std::get<2>(*queue_.begin());
+        queue_.erase(queue_.begin());
+        Timer& timer = timers_.at(id);
+        now_ = timer.due;
+        timer.due += timer.interval;
+        queue_.insert(PlaceOf(id, timer));
         // The callback may kill its own timer: hold it while it runs.
-        const TimerId id = next->first;
-        const uint64_t order = next->second.order;
-        std::shared_ptr<TimerCallback> callback = next->second.callback;
+        const uint64_t order = timer.order;
+        std::shared_ptr<TimerCallback> callback = timer.callback;
         (*callback)();
         // Whatever a timer did may give a dozing one something to do; one that dozed off in its own callback
         // did nothing.

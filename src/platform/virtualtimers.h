@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <tuple>
 
 namespace cb::platform {
 
@@ -41,7 +43,14 @@ private:
     // Wakes the dozing timers at now_, as the timer started in the order waker fired there: a dozing
     // timer's tick at now_ counts as passed when it comes before the waker.
     void WakeDozing(uint64_t waker);
+    // A timer's place in the queue, or its taking out of it.
+    using Place = std::tuple<int64_t, uint64_t, TimerId>; // due, order, id
+    static Place PlaceOf(TimerId id, const Timer& timer) { return {timer.due, timer.order, id}; }
     std::map<TimerId, Timer> timers_;
+    // The timers awake, in the order they fall due (ties in start order): the next one is found without
+    // looking at the others, so a tick costs the same with 200 animations running as with two.
+    std::set<Place> queue_;
+    std::set<TimerId> dozing_;
     int64_t now_ = 0;
     TimerId nextId_ = 1;
     uint64_t nextOrder_ = 0;
