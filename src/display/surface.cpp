@@ -40,54 +40,45 @@ inline void KeyedRowLoop(Pixel* __restrict dst, const Pixel* __restrict src, int
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define CB_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
 
-CB_AVX512 inline void MaskedKeyedRow(uint32_t* dst, const uint32_t* src, int count, uint32_t key) {
-    const __m512i k = _mm512_set1_epi32(static_cast<int>(key));
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        const __m512i s = _mm512_loadu_si512(src + i);
-        _mm512_mask_storeu_epi32(dst + i, _mm512_cmpneq_epi32_mask(s, k), s);
-    }
-    if (i < count) { // the row's last pixels, read and written under the mask of those inside it
-        const auto inside = static_cast<__mmask16>((1u << (count - i)) - 1);
-        const __m512i s = _mm512_maskz_loadu_epi32(inside, src + i);
-        _mm512_mask_storeu_epi32(dst + i, _mm512_mask_cmpneq_epi32_mask(inside, s, k), s);
-    }
-}
-
-CB_AVX512 inline void MaskedKeyedRow(uint16_t* dst, const uint16_t* src, int count, uint16_t key) {
-    const __m512i k = _mm512_set1_epi16(static_cast<short>(key));
-    int i = 0;
-    for (; i + 32 <= count; i += 32) {
-        const __m512i s = _mm512_loadu_si512(src + i);
-        _mm512_mask_storeu_epi16(dst + i, _mm512_cmpneq_epi16_mask(s, k), s);
-    }
-    if (i < count) {
-        const auto inside = static_cast<__mmask32>((1u << (count - i)) - 1);
-        const __m512i s = _mm512_maskz_loadu_epi16(inside, src + i);
-        _mm512_mask_storeu_epi16(dst + i, _mm512_mask_cmpneq_epi16_mask(inside, s, k), s);
+// A vector holds 16 pixels of 32 bits or 32 of 16; the row's last pixels are read and written under the mask
+// of those inside it.
+template <typename Pixel>
+CB_AVX512 inline void MaskedKeyedRow(Pixel* dst, const Pixel* src, int count, Pixel key) {
+    constexpr int kLanes = 64 / sizeof(Pixel);
+    const __m512i k = sizeof(Pixel) == 4 ? _mm512_set1_epi32(static_cast<int>(key))
+                                         : _mm512_set1_epi16(static_cast<short>(key));
+    for (int i = 0; i < count; i += kLanes) {
+        const uint32_t inside = count - i >= kLanes ? ~0u : (1u << (count - i)) - 1;
+        if constexpr (sizeof(Pixel) == 4) {
+            const __m512i s = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(inside), src + i);
+            _mm512_mask_storeu_epi32(dst + i,
+                                     _mm512_mask_cmpneq_epi32_mask(static_cast<__mmask16>(inside), s, k), s);
+        } else {
+            const __m512i s = _mm512_maskz_loadu_epi16(inside, src + i);
+            _mm512_mask_storeu_epi16(dst + i, _mm512_mask_cmpneq_epi16_mask(inside, s, k), s);
+        }
     }
 }
 
 #define CB_KEYED_VERSIONS(Pixel)                                                                             \
-    __attribute__((target("default"))) void KeyedRow(Pixel* dst, const Pixel* src, int count, Pixel key) {  \
+    __attribute__((target("default"))) void KeyedRow(Pixel* dst, const Pixel* src, int count, Pixel key) {   \
         KeyedRowLoop(dst, src, count, key);                                                                  \
     }                                                                                                        \
-    __attribute__((target("avx2"))) void KeyedRow(Pixel* dst, const Pixel* src, int count, Pixel key) {     \
+    __attribute__((target("avx2"))) void KeyedRow(Pixel* dst, const Pixel* src, int count, Pixel key) {      \
         KeyedRowLoop(dst, src, count, key);                                                                  \
     }                                                                                                        \
     CB_AVX512 void KeyedRow(Pixel* dst, const Pixel* src, int count, Pixel key) {                            \
         MaskedKeyedRow(dst, src, count, key);                                                                \
     }                                                                                                        \
-    __attribute__((target("default"))) void KeyedRect(Pixel* dst, size_t dstPitch, const Pixel* src,        \
+    __attribute__((target("default"))) void KeyedRect(Pixel* dst, size_t dstPitch, const Pixel* src,         \
                                                       size_t srcPitch, int width, int height, Pixel key) {   \
         CB_EACH_ROW(KeyedRowLoop)                                                                            \
     }                                                                                                        \
-    __attribute__((target("avx2"))) void KeyedRect(Pixel* dst, size_t dstPitch, const Pixel* src,           \
-                                                   size_t srcPitch, int width, int height, Pixel key) {      \
-        CB_EACH_ROW(KeyedRowLoop)                                                                            \
-    }                                                                                                        \
-    CB_AVX512 void KeyedRect(Pixel* dst, size_t dstPitch, const Pixel* src, size_t srcPitch, int width,     \
-                             int height, Pixel key) {                                                        \
+    __attribute__((target("avx2"))) void KeyedRect(Pixel* dst, size_t dstPitch, const Pixel* src,            \
+                                                   size_t srcPitch, int width, int height,                   \
+                                                   Pixel key){CB_EACH_ROW(KeyedRowLoop)} CB_AVX512 void      \
+    KeyedRect(Pixel* dst, size_t dstPitch, const Pixel* src, size_t srcPitch, int width, int height,         \
+              Pixel key) {                                                                                   \
         CB_EACH_ROW(MaskedKeyedRow)                                                                          \
     }
 #else
