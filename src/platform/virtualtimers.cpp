@@ -21,25 +21,19 @@ TimerId VirtualTimers::Start(int32_t intervalMs, TimerCallback callback) {
 void VirtualTimers::Kill(TimerId id) {
     auto found = timers_.find(id);
     if (found == timers_.end()) return;
-    if (found->second.dozing)
-        dozing_.erase(id);
-    else
-        queue_.erase(PlaceOf(id, found->second));
+    if (dozing_.erase(id) == 0) queue_.erase(PlaceOf(id, found->second));
     timers_.erase(found);
 }
 
 void VirtualTimers::Doze(TimerId id) {
     auto found = timers_.find(id);
-    if (found == timers_.end() || found->second.dozing) return;
+    if (found == timers_.end() || !dozing_.insert(id).second) return;
     queue_.erase(PlaceOf(id, found->second));
-    found->second.dozing = true;
-    dozing_.insert(id);
 }
 
 void VirtualTimers::WakeDozing(uint64_t waker) {
     for (const TimerId id : dozing_) {
         Timer& timer = timers_.at(id);
-        timer.dozing = false;
         // On its own beat: the first tick not yet passed.
         if (timer.due < now_)
             timer.due += (now_ - timer.due + timer.interval - 1) / timer.interval * timer.interval;
@@ -72,7 +66,7 @@ void VirtualTimers::Advance(int64_t ms) {
         // Whatever a timer did may give a dozing one something to do; one that dozed off in its own callback
         // did nothing.
         auto fired = timers_.find(id);
-        if (fired == timers_.end() || !fired->second.dozing || fired->second.order != order)
+        if (fired == timers_.end() || !dozing_.count(id) || fired->second.order != order)
             WakeDozing(order);
     }
     now_ = target;

@@ -37,7 +37,6 @@ private:
         int64_t due;
         uint64_t order; // start order, which breaks ties between timers due at the same time
         std::shared_ptr<TimerCallback> callback;
-        bool dozing = false;
     };
     static constexpr uint64_t kAfterEveryTick = ~uint64_t{0};
     // Wakes the dozing timers at now_, as the timer started in the order waker fired there: a dozing
@@ -50,7 +49,7 @@ private:
     // The timers awake, in the order they fall due (ties in start order): the next one is found without
     // looking at the others, so a tick costs the same with 200 animations running as with two.
     std::set<Place> queue_;
-    std::set<TimerId> dozing_;
+    std::set<TimerId> dozing_; // the others, out of the queue until woken
     int64_t now_ = 0;
     TimerId nextId_ = 1;
     uint64_t nextOrder_ = 0;
