@@ -170,7 +170,7 @@ TEST_F(VirtualTimerTest, TimersStartingKillingAndDozingOneAnotherKeepEveryRule) 
         bool killed = false;
     };
     std::vector<Known> known; // in start order
-    std::set<size_t> asleep;  // dozed off in their own callbacks, not woken since
+    std::set<size_t> asleep;  // put to sleep, in their own callbacks or between moves, not woken since
     uint32_t noise = 12345;
     auto next = [&](uint32_t n) {
         noise = noise * 1103515245u + 12345u;

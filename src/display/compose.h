@@ -95,9 +95,9 @@ private:
     DrawList last_;
     bool drawnBefore_ = false;
     std::vector<Rect> redrawn_;
-    int64_t changedPixels_ = 0; // the sum of the changed areas, overlaps of different drawers counted twice
-    Rect changedBounds_;                          // the rectangle holding them
-    std::vector<uint64_t> keys_;                  // scratch for pairing commands
+    int64_t changedPixels_ = 0;  // the sum of the changed areas, overlaps of different drawers counted twice
+    Rect changedBounds_;         // the rectangle holding them
+    std::vector<uint64_t> keys_; // scratch for pairing commands
     std::vector<std::pair<size_t, Rect>> covers_; // scratch for DrawCovered: a command, what it covers
     std::vector<Rect> pieces_;
     std::vector<std::pair<size_t, size_t>> unchanged_; // an unchanged command, the changed areas before it

@@ -60,6 +60,7 @@ CB_AVX512 inline void MaskedKeyedRow(Pixel* dst, const Pixel* src, int count, Pi
     }
 }
 
+// clang-format off
 #define CB_KEYED_VERSIONS(Pixel)                                                                             \
     __attribute__((target("default"))) void KeyedRow(Pixel* dst, const Pixel* src, int count, Pixel key) {   \
         KeyedRowLoop(dst, src, count, key);                                                                  \
@@ -75,12 +76,14 @@ CB_AVX512 inline void MaskedKeyedRow(Pixel* dst, const Pixel* src, int count, Pi
         CB_EACH_ROW(KeyedRowLoop)                                                                            \
     }                                                                                                        \
     __attribute__((target("avx2"))) void KeyedRect(Pixel* dst, size_t dstPitch, const Pixel* src,            \
-                                                   size_t srcPitch, int width, int height,                   \
-                                                   Pixel key){CB_EACH_ROW(KeyedRowLoop)} CB_AVX512 void      \
-    KeyedRect(Pixel* dst, size_t dstPitch, const Pixel* src, size_t srcPitch, int width, int height,         \
-              Pixel key) {                                                                                   \
+                                                   size_t srcPitch, int width, int height, Pixel key) {      \
+        CB_EACH_ROW(KeyedRowLoop)                                                                            \
+    }                                                                                                        \
+    CB_AVX512 void KeyedRect(Pixel* dst, size_t dstPitch, const Pixel* src, size_t srcPitch, int width,      \
+                             int height, Pixel key) {                                                        \
         CB_EACH_ROW(MaskedKeyedRow)                                                                          \
     }
+// clang-format on
 #else
 #define CB_KEYED_VERSIONS(Pixel)                                                                             \
     void KeyedRow(Pixel* dst, const Pixel* src, int count, Pixel key) { KeyedRowLoop(dst, src, count, key); } \
